@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The scale's printout: after the skipped lines, the data lines of a burst are
+// numbered from 0. That number is the slot; there are nine.
+inline constexpr int kSlotCount = 9;
+inline constexpr int kUserParamCount = 3;
+
+enum ELineType : int
+{
+    Text = 0,  // the value is the rest of the line
+    Number = 1 // the value is the number found in the line; anything but 1 counts as text
+};
+
+// How the scale's printout is laid out. One instance per process; every field
+// is a setting in section [SET].
+struct SLineLayout
+{
+    int skipLines = 0; // SkinLines: leading lines of each burst ignored
+    int dataLines = 5; // RDataLines: slots shown as list columns
+    std::array<int, kSlotCount> lineType{Text, Text, Number, Number, Number, Number, Number, Number, Number};
+    std::array<QString, kSlotCount> lineName;      // the operator's column names
+    std::array<QString, kSlotCount> lineNameAuto;  // labels last found in the printout
+    std::array<QString, kUserParamCount> userName; // operator parameter labels
+
+    // The caption of a slot: the operator's name wins over the printout's label.
+    QString caption(int slot) const { return lineName[slot].isEmpty() ? lineNameAuto[slot] : lineName[slot]; }
+
+    // Number of slot columns a list shows. A hand-edited store (or a data-line
+    // count of 10 from the settings dialog) can hold more than there are slots;
+    // no list ever shows more than the nine slots.
+    int shownSlots() const { return dataLines < 0 ? 0 : (dataLines > kSlotCount ? kSlotCount : dataLines); }
+};
+
+// The reading of one burst; one row of SaveData.
+struct SReading
+{
+    QDateTime time;
+    QString addTime; // "%04d-%02d-%02d %02d:%02d:%02d"
+    std::array<QString, kSlotCount> lineValue;
+    std::array<QString, 6> userVar; // entries 1..3 are the parameter fields; 0, 4 and 5 stay empty
+    QString remark;
+};
+
+// The decoder's working state.
+struct SDecoderState
+{
+    static constexpr int kBufferSize = 100;
+    std::array<unsigned char, kBufferSize> lineBuffer{};
+    int writePos = 0;    // 0..99, survives from chunk to chunk
+    int lineCounter = 0; // 0..8, reset to 0 by every commit
+};
+
+// What the commit takes out of the burst under the lock.
+struct SBurstCopy
+{
+    std::array<QString, kSlotCount> lineValue;
+    std::array<QString, kSlotCount> lineNameAuto;
+};

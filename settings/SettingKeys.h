@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+// Keys and defaults of the settings store, section [SET]. One place for all of them.
+namespace Keys {
+inline const QString kSection = QStringLiteral("SET");
+inline const QString kLanguage = QStringLiteral("Language");
+inline const QString kScaleComPort = QStringLiteral("ScaleComPort");
+inline const QString kScaleComBaud = QStringLiteral("ScaleComBaud");
+inline const QString kSkipLines = QStringLiteral("SkinLines"); // sic: the key existing stores carry
+inline const QString kDataLines = QStringLiteral("RDataLines");
+inline QString lineType(int slot)
+{
+    return QStringLiteral("Line%1Type").arg(slot);
+}
+inline QString lineName(int slot)
+{
+    return QStringLiteral("Line%1Name").arg(slot);
+}
+inline QString lineNameAuto(int slot)
+{
+    return QStringLiteral("Line%1NameAuto").arg(slot);
+}
+inline QString userName(int k)
+{
+    return QStringLiteral("UserName%1").arg(k);
+}
+// Keys of our own beyond the original set.
+inline const QString kScaleCodePage = QStringLiteral("ScaleCodePage");
+inline const QString kAdvertUrl = QStringLiteral("AdvertUrl");
+inline const QString kHomeUrl = QStringLiteral("HomeUrl");
+// Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
+inline const QString kPortsSection = QStringLiteral("Ports");
+} // namespace Keys
+
+namespace Defaults {
+inline constexpr int kLanguage = -1;
+inline constexpr int kPortIndex = 0;
+inline constexpr int kBaudIndex = 3; // 9600
+} // namespace Defaults

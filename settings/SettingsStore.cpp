@@ -1,0 +1,117 @@
+#include "settings/SettingsStore.h"
+
+#include "settings/SettingKeys.h"
+
+namespace {
+
+QString fullKey(const QString& section, const QString& key)
+{
+    return section + QLatin1Char('/') + key;
+}
+
+} // namespace
+
+CSettingsStore::CSettingsStore()
+    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                             QStringLiteral("Tarelog"), QStringLiteral("Tarelog")))
+{
+}
+
+CSettingsStore::CSettingsStore(const QString& iniPath)
+    : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
+{
+}
+
+int CSettingsStore::GetProfileInt(const QString& section, const QString& key, int defaultValue) const
+{
+    const QVariant v = m_settings->value(fullKey(section, key));
+    if (!v.isValid())
+        return defaultValue;
+    bool ok = false;
+    const int value = v.toString().trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+QString CSettingsStore::GetProfileString(const QString& section, const QString& key,
+                                         const QString& defaultValue) const
+{
+    const QVariant v = m_settings->value(fullKey(section, key));
+    return v.isValid() ? v.toString() : defaultValue;
+}
+
+bool CSettingsStore::WriteProfileInt(const QString& section, const QString& key, int value)
+{
+    m_settings->setValue(fullKey(section, key), value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+bool CSettingsStore::WriteProfileString(const QString& section, const QString& key, const QString& value)
+{
+    m_settings->setValue(fullKey(section, key), value);
+    m_settings->sync();
+    return m_settings->status() == QSettings::NoError;
+}
+
+SStoredSetup LoadSetup(const CSettingsStore& store)
+{
+    using namespace Keys;
+    SStoredSetup s;
+    s.portIndex = store.GetProfileInt(kSection, kScaleComPort, Defaults::kPortIndex);
+    s.baudIndex = store.GetProfileInt(kSection, kScaleComBaud, Defaults::kBaudIndex);
+    SLineLayout& l = s.layout;
+    const SLineLayout defaults;
+    l.skipLines = store.GetProfileInt(kSection, kSkipLines, defaults.skipLines);
+    l.dataLines = store.GetProfileInt(kSection, kDataLines, defaults.dataLines);
+    for (int k = 0; k < kSlotCount; ++k)
+        l.lineType[k] = store.GetProfileInt(kSection, lineType(k), defaults.lineType[k]);
+    for (int k = 0; k < kSlotCount; ++k)
+        l.lineName[k] = store.GetProfileString(kSection, lineName(k));
+    for (int k = 0; k < kSlotCount; ++k)
+        l.lineNameAuto[k] = store.GetProfileString(kSection, lineNameAuto(k));
+    for (int k = 0; k < kUserParamCount; ++k)
+        l.userName[k] = store.GetProfileString(kSection, userName(k));
+    return s;
+}
+
+// Writes a group of keys in the given order and the file once, not once per key
+// (the commit writes nine names per weighing).
+void SaveLayout(CSettingsStore& store, const SLineLayout& layout)
+{
+    using namespace Keys;
+    QSettings& s = store.settings();
+    s.setValue(fullKey(kSection, kSkipLines), layout.skipLines);
+    s.setValue(fullKey(kSection, kDataLines), layout.dataLines);
+    for (int k = 0; k < kSlotCount; ++k)
+        s.setValue(fullKey(kSection, lineType(k)), layout.lineType[k]);
+    for (int k = 0; k < kSlotCount; ++k)
+        s.setValue(fullKey(kSection, lineName(k)), layout.lineName[k]);
+    for (int k = 0; k < kUserParamCount; ++k)
+        s.setValue(fullKey(kSection, userName(k)), layout.userName[k]);
+    s.sync();
+}
+
+void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>& names)
+{
+    QSettings& s = store.settings();
+    bool changed = false;
+    for (int k = 0; k < kSlotCount; ++k) {
+        const QString key = fullKey(Keys::kSection, Keys::lineNameAuto(k));
+        const QVariant old = s.value(key);
+        if (!old.isValid() || old.toString() != names[k]) {
+            s.setValue(key, names[k]);
+            changed = true;
+        }
+    }
+    // Every key holds the latest label after each commit; the file is rewritten only when one changed.
+    if (changed)
+        s.sync();
+}
+
+void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex)
+{
+    QSettings& s = store.settings();
+    s.setValue(fullKey(Keys::kSection, Keys::kScaleComPort), portIndex);
+    s.setValue(fullKey(Keys::kSection, Keys::kScaleComBaud), baudIndex);
+    s.sync();
+}

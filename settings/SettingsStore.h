@@ -1,0 +1,48 @@
+#pragma once
+
+#include "capture/LineLayout.h"
+
+#include <QSettings>
+#include <QString>
+
+#include <memory>
+
+// The per-user settings store: $XDG_CONFIG_HOME/Tarelog/Tarelog.ini (normally
+// ~/.config/Tarelog/Tarelog.ini). Values are read when asked for and written at once.
+class CSettingsStore
+{
+public:
+    CSettingsStore();
+    // A store in a file of the caller's choosing (tests, tools).
+    explicit CSettingsStore(const QString& iniPath);
+
+    int GetProfileInt(const QString& section, const QString& key, int defaultValue) const;
+    QString GetProfileString(const QString& section, const QString& key,
+                             const QString& defaultValue = {}) const;
+    bool WriteProfileInt(const QString& section, const QString& key, int value);
+    bool WriteProfileString(const QString& section, const QString& key, const QString& value);
+
+    QSettings& settings() { return *m_settings; }
+    QString fileName() const { return m_settings->fileName(); }
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};
+
+// The port choice and the layout, as read when the main window starts.
+struct SStoredSetup
+{
+    int portIndex = 0;
+    int baudIndex = 3;
+    SLineLayout layout;
+};
+
+// Reads ScaleComPort, ScaleComBaud and the layout in their order. Values are taken
+// as stored; whoever uses one as an index checks its range.
+SStoredSetup LoadSetup(const CSettingsStore& store);
+// After the settings dialog: SkinLines, RDataLines, Line%dType, Line%dName, UserName%d.
+void SaveLayout(CSettingsStore& store, const SLineLayout& layout);
+// After every commit: Line%dNameAuto for all nine slots.
+void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>& names);
+// After a successful open: ScaleComPort, then ScaleComBaud.
+void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex);

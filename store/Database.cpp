@@ -1,0 +1,229 @@
+#include "store/Database.h"
+
+#include "store/TextCodec.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 2000;
+
+// RAII for a prepared statement.
+class CStatement
+{
+public:
+    CStatement(sqlite3* db, const QString& sql)
+    {
+        const QByteArray text = sql.toUtf8();
+        m_rc = sqlite3_prepare_v2(db, text.constData(), static_cast<int>(text.size()), &m_stmt, nullptr);
+    }
+    ~CStatement() { sqlite3_finalize(m_stmt); }
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+
+    int prepareResult() const { return m_rc; }
+    sqlite3_stmt* get() const { return m_stmt; }
+
+    int bind(const DbParams& params)
+    {
+        for (int i = 0; i < params.size(); ++i) {
+            const QByteArray value = params.at(i).toUtf8();
+            // An empty value is stored as empty text, never NULL.
+            const int rc = sqlite3_bind_text(m_stmt, i + 1, value.constData() ? value.constData() : "",
+                                             static_cast<int>(value.size()), SQLITE_TRANSIENT);
+            if (rc != SQLITE_OK)
+                return rc;
+        }
+        return SQLITE_OK;
+    }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = SQLITE_OK;
+};
+
+// A column value as UTF-8. Valid UTF-8 passes through untouched; anything else
+// was written in the code page of its day and is converted.
+QByteArrayView columnUtf8(sqlite3_stmt* stmt, int column, int legacyCodePage, QByteArray& scratch)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+    const int size = sqlite3_column_bytes(stmt, column);
+    if (!text)
+        return QByteArrayView("", 0);
+    if (CTextCodec::isValidUtf8(text, size))
+        return QByteArrayView(text, size);
+    scratch = CTextCodec::decode(legacyCodePage, text, size).toUtf8();
+    return QByteArrayView(scratch);
+}
+
+} // namespace
+
+CDbConnection::CDbConnection(sqlite3* handle, int legacyCodePage)
+    : m_handle(handle)
+    , m_legacyCodePage(legacyCodePage)
+{
+}
+
+CDbConnection::~CDbConnection()
+{
+    sqlite3_close_v2(m_handle);
+}
+
+void CCellTable::clear()
+{
+    m_pool.clear();
+    m_ends.clear();
+    m_columns = 0;
+}
+
+int CCellTable::rowCount() const
+{
+    if (m_columns <= 0 || m_ends.empty())
+        return 0;
+    return static_cast<int>(m_ends.size() / static_cast<size_t>(m_columns)) - 1;
+}
+
+QByteArrayView CCellTable::utf8At(qsizetype index) const
+{
+    if (index < 0 || index >= size())
+        return {};
+    const quint64 begin = index == 0 ? 0 : m_ends[static_cast<size_t>(index) - 1];
+    const quint64 end = m_ends[static_cast<size_t>(index)];
+    return QByteArrayView(m_pool.constData() + begin, static_cast<qsizetype>(end - begin));
+}
+
+QString CCellTable::at(qsizetype index) const
+{
+    return QString::fromUtf8(utf8At(index));
+}
+
+QStringList CCellTable::toStringList() const
+{
+    QStringList list;
+    list.reserve(size());
+    for (qsizetype i = 0; i < size(); ++i)
+        list.append(at(i));
+    return list;
+}
+
+void CCellTable::append(const char* utf8, qsizetype size)
+{
+    m_pool.append(utf8, size);
+    m_ends.push_back(static_cast<quint64>(m_pool.size()));
+}
+
+void CCellTable::append(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    append(bytes.constData(), bytes.size());
+}
+
+void CCellTable::reserve(qsizetype cells, qsizetype bytes)
+{
+    m_ends.reserve(static_cast<size_t>(cells));
+    m_pool.reserve(bytes);
+}
+
+DbConnection DbOpen(const QString& fileName, int legacyCodePage)
+{
+    sqlite3* handle = nullptr;
+    const QByteArray name = fileName.toUtf8();
+    const int rc =
+        sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    return std::make_unique<CDbConnection>(handle, legacyCodePage);
+}
+
+int DbExec(const QString& statement, CDbConnection* db, const DbParams& params)
+{
+    if (!db)
+        return SQLITE_MISUSE;
+    CStatement stmt(db->handle(), statement);
+    if (stmt.prepareResult() != SQLITE_OK)
+        return stmt.prepareResult();
+    if (const int rc = stmt.bind(params); rc != SQLITE_OK)
+        return rc;
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int DbForEachRow(CDbConnection* db, const QString& statement, const DbParams& params,
+                 const DbRowVisitor& visit, QStringList* columnNames)
+{
+    if (!db)
+        return SQLITE_MISUSE;
+    CStatement stmt(db->handle(), statement);
+    if (stmt.prepareResult() != SQLITE_OK)
+        return stmt.prepareResult();
+    if (const int rc = stmt.bind(params); rc != SQLITE_OK)
+        return rc;
+    const int columns = sqlite3_column_count(stmt.get());
+    if (columnNames) {
+        columnNames->clear();
+        for (int c = 0; c < columns; ++c)
+            columnNames->append(QString::fromUtf8(sqlite3_column_name(stmt.get(), c)));
+    }
+    std::vector<QByteArrayView> row(static_cast<size_t>(columns));
+    std::vector<QByteArray> scratch(static_cast<size_t>(columns));
+    int rc;
+    while ((rc = sqlite3_step(stmt.get())) == SQLITE_ROW) {
+        for (int c = 0; c < columns; ++c)
+            row[static_cast<size_t>(c)] =
+                columnUtf8(stmt.get(), c, db->legacyCodePage(), scratch[static_cast<size_t>(c)]);
+        if (!visit(row))
+            return SQLITE_OK;
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int DbGetTable(CDbConnection* db, const QString& statement, CCellTable& cells, int* rowCount,
+               int* columnCount, const DbParams& params)
+{
+    cells.clear();
+    QStringList names;
+    int rows = 0;
+    auto header = [&] {
+        // The row of column names goes first; DbForEachRow knows it before the first row.
+        if (cells.size() == 0) {
+            cells.setColumnCount(static_cast<int>(names.size()));
+            for (const QString& name : names)
+                cells.append(name);
+        }
+    };
+    const int rc = DbForEachRow(
+        db, statement, params,
+        [&](const std::vector<QByteArrayView>& row) {
+            header();
+            for (const QByteArrayView& v : row)
+                cells.append(v.data(), v.size());
+            ++rows;
+            return true;
+        },
+        &names);
+    if (rc != SQLITE_OK) {
+        cells.clear();
+        return rc;
+    }
+    header();
+    if (rowCount)
+        *rowCount = rows;
+    if (columnCount)
+        *columnCount = static_cast<int>(names.size());
+    return SQLITE_OK;
+}
+
+QString DbLastError(CDbConnection* db)
+{
+    return db ? QString::fromUtf8(sqlite3_errmsg(db->handle())) : QString();
+}
+
+void DbClose(DbConnection& db)
+{
+    db.reset();
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+
+// One connection to the readings database. Closes itself.
+class CDbConnection
+{
+public:
+    CDbConnection(sqlite3* handle, int legacyCodePage);
+    ~CDbConnection();
+    CDbConnection(const CDbConnection&) = delete;
+    CDbConnection& operator=(const CDbConnection&) = delete;
+
+    sqlite3* handle() const { return m_handle; }
+    // Text the program stores is UTF-8. A value that is not valid UTF-8 comes
+    // from a file of the code-page era and is read with this code page.
+    int legacyCodePage() const { return m_legacyCodePage; }
+    void setLegacyCodePage(int codePage) { m_legacyCodePage = codePage; }
+
+private:
+    sqlite3* m_handle;
+    int m_legacyCodePage;
+};
+
+using DbConnection = std::unique_ptr<CDbConnection>;
+
+// A query's whole result as texts: first the row of column names, then every
+// result row. Cell (r, c) of result row r is at index (r + 1) * columnCount + c.
+// Kept as one UTF-8 pool with end offsets, so a million rows stay compact.
+class CCellTable
+{
+public:
+    void clear();
+    void setColumnCount(int columns) { m_columns = columns; }
+    int columnCount() const { return m_columns; }
+    // Result rows, not counting the row of column names.
+    int rowCount() const;
+    qsizetype size() const { return static_cast<qsizetype>(m_ends.size()); }
+
+    QString at(qsizetype index) const;
+    QString cell(int row, int column) const
+    {
+        return at(static_cast<qsizetype>(row + 1) * m_columns + column);
+    }
+    QByteArrayView utf8At(qsizetype index) const;
+    QStringList toStringList() const;
+
+    void append(const char* utf8, qsizetype size);
+    void append(const QString& text);
+    void reserve(qsizetype cells, qsizetype bytes);
+
+private:
+    QByteArray m_pool;
+    std::vector<quint64> m_ends;
+    int m_columns = 0;
+};
+
+// Statement parameters: every value from outside the program is bound, never
+// spliced into the statement text.
+using DbParams = QStringList;
+
+// Opens fileName (created if missing) with a busy timeout, so that a reading is
+// not lost because another connection briefly holds the file. Null on failure.
+DbConnection DbOpen(const QString& fileName, int legacyCodePage = 1252);
+
+// Runs one statement that returns no rows. Returns the engine's result code
+// (0 = success); an absent connection gives SQLITE_MISUSE.
+int DbExec(const QString& statement, CDbConnection* db, const DbParams& params = {});
+
+// Runs a query and appends its column names and rows to cells (emptied first).
+// rowCount and columnCount are set on success only; either may be null.
+int DbGetTable(CDbConnection* db, const QString& statement, CCellTable& cells, int* rowCount = nullptr,
+               int* columnCount = nullptr, const DbParams& params = {});
+
+// Streams a query's rows, for results too large to hold twice. row receives the
+// UTF-8 (already repaired for legacy text) cell values of one row; returning false stops.
+using DbRowVisitor = std::function<bool(const std::vector<QByteArrayView>& row)>;
+int DbForEachRow(CDbConnection* db, const QString& statement, const DbParams& params, const DbRowVisitor& row,
+                 QStringList* columnNames = nullptr);
+
+// The engine's message for the connection's last failure.
+QString DbLastError(CDbConnection* db);
+
+void DbClose(DbConnection& db);
