@@ -67,6 +67,34 @@ void extractNumber(const unsigned char* t, int n, int& from, int& to)
     to = q;
 }
 
+// Sets target to the decoded bytes. Printouts repeat themselves (the same labels
+// every burst, often the same values), so an unchanged text is left alone, and
+// ASCII is written into the string's own buffer: no allocation per line.
+void assignDecoded(QString& target, int codePage, const unsigned char* data, int n)
+{
+    bool ascii = true;
+    for (int i = 0; i < n; ++i)
+        ascii &= data[i] < 0x80;
+    if (!ascii) {
+        QString decoded = CTextCodec::decode(codePage, reinterpret_cast<const char*>(data), n);
+        if (decoded != target)
+            target = std::move(decoded);
+        return;
+    }
+    if (target.size() == n) {
+        const QChar* old = target.constData();
+        int i = 0;
+        while (i < n && old[i].unicode() == data[i])
+            ++i;
+        if (i == n)
+            return;
+    }
+    target.resize(n);
+    QChar* out = target.data();
+    for (int i = 0; i < n; ++i)
+        out[i] = QChar(data[i]);
+}
+
 } // namespace
 
 CScaleDecoder::CScaleDecoder(SLineLayout& layout, SReading& reading, int codePage)
@@ -109,13 +137,10 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
     buf[pos] = 0;
     // The line's text ends at its first zero byte: a NUL the scale sent ends it early.
     const unsigned char* t = buf.data();
-    const auto* nul = static_cast<const unsigned char*>(std::memchr(t, 0, SDecoderState::kBufferSize));
+    const auto* nul = static_cast<const unsigned char*>(std::memchr(t, 0, static_cast<size_t>(pos) + 1));
     const int n = static_cast<int>(nul - t);
 
     const SLineParts parts = scanLabel(t, n);
-    const QString label =
-        parts.labelEnd > 0 ? CTextCodec::decode(m_codePage, reinterpret_cast<const char*>(t), parts.labelEnd)
-                           : QString();
     {
         std::lock_guard guard(m_burstLock);
         const int slot = m_state.lineCounter - m_layout.skipLines;
@@ -125,10 +150,9 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
             int to = n;
             if (m_layout.lineType[slot] == Number)
                 extractNumber(t, n, from, to);
-            if (!label.isEmpty())
-                m_layout.lineNameAuto[slot] = label;
-            m_reading.lineValue[slot] =
-                CTextCodec::decode(m_codePage, reinterpret_cast<const char*>(t) + from, to - from);
+            if (parts.labelEnd > 0)
+                assignDecoded(m_layout.lineNameAuto[slot], m_codePage, t, parts.labelEnd);
+            assignDecoded(m_reading.lineValue[slot], m_codePage, t + from, to - from);
         }
         if (++m_state.lineCounter == kSlotCount)
             m_state.lineCounter = 0;

@@ -1,0 +1,67 @@
+// Decoder throughput over a large synthetic printout stream.
+// usage: bench_decoder [megabytes]   (default 200)
+#include "capture/ScaleDecoder.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class CNullHost final : public IDecoderHost
+{
+public:
+    explicit CNullHost(CScaleDecoder& d)
+        : m_decoder(d)
+    {
+    }
+    bool isPortOpen() const override { return true; }
+    void restartCommitTimer() override { ++restarts; }
+    CScaleDecoder& scaleDecoder() override { return m_decoder; }
+    long restarts = 0;
+
+private:
+    CScaleDecoder& m_decoder;
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const long megabytes = argc > 1 ? std::atol(argv[1]) : 200;
+    // A ticket as scales print it: a header line, labelled values, a Chinese label (CP936).
+    std::string ticket;
+    for (int i = 0; i < 64; ++i) {
+        ticket += "\x02  SHOP 01\r\n";
+        ticket += "Date: 2024-05-06\r\nTime: 10:20:" + std::to_string(10 + i % 50) + "\r\n";
+        ticket += "G: " + std::to_string(100 + i) + ".50kg\r\nT:  0.50kg\r\nN: " + std::to_string(100 + i) +
+                  ".00kg\r\n";
+        ticket += "\xc3\xab\xd6\xd8: 12.5kg\r\n";
+    }
+    SLineLayout layout;
+    layout.skipLines = 1;
+    SReading reading;
+    CScaleDecoder decoder(layout, reading, 936);
+    CNullHost host(decoder);
+
+    const long total = megabytes * 1000 * 1000;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(ticket.data());
+    const int chunk = 2048; // the reader thread's largest chunk
+    long fed = 0;
+    const auto start = std::chrono::steady_clock::now();
+    while (fed < total) {
+        for (size_t off = 0; off < ticket.size(); off += chunk) {
+            const int n = static_cast<int>(std::min<size_t>(chunk, ticket.size() - off));
+            OnScaleData(&host, bytes + off, n);
+            // The commit takes the burst every few lines, as the real one does.
+            if (host.restarts % 7 == 0)
+                decoder.takeBurst();
+        }
+        fed += static_cast<long>(ticket.size());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    std::printf("decoder: %.1f MB in %.3f s = %.1f MB/s (%ld lines, %.1f M lines/s)\n", fed / 1e6, seconds,
+                fed / 1e6 / seconds, host.restarts, host.restarts / 1e6 / seconds);
+    return 0;
+}

@@ -1,0 +1,286 @@
+#include "store/Readings.h"
+#include "store/TextCodec.h"
+
+#include <QtTest>
+
+#include <sqlite3.h>
+
+#include <thread>
+
+namespace {
+
+SReading reading(const QString& addTime, const QString& v0 = {}, const QString& u1 = {},
+                 const QString& u2 = {})
+{
+    SReading r;
+    r.addTime = addTime;
+    r.lineValue[0] = v0;
+    r.lineValue[1] = v0.isEmpty() ? QString() : v0 + "-1";
+    r.userVar[1] = u1;
+    r.userVar[2] = u2;
+    return r;
+}
+
+QStringList column(const CCellTable& cells, int col)
+{
+    QStringList list;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        list << cells.cell(r, col);
+    return list;
+}
+
+} // namespace
+
+class TestStore : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    DbConnection m_db;
+
+    void insertAll(const QList<SReading>& rows)
+    {
+        for (const SReading& r : rows)
+            QCOMPARE(InsertReading(m_db.get(), r), 0);
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        QFile::remove(m_dir.filePath("Tarelog.db"));
+        m_db = DbOpen(m_dir.filePath("Tarelog.db"));
+        QVERIFY(m_db);
+        QCOMPARE(CreateReadingsTable(m_db.get()), 0);
+    }
+    void cleanup() { DbClose(m_db); }
+
+    void schemaKeepsItsColumns()
+    {
+        CCellTable cells;
+        int rows = 0;
+        QCOMPARE(DbGetTable(m_db.get(), "select name, type from pragma_table_info('SaveData')", cells, &rows),
+                 0);
+        QCOMPARE(rows, 18);
+        QCOMPARE(cells.cell(0, 0), QString("ID"));
+        QCOMPARE(cells.cell(1, 1), QString("DATETIME"));
+        QCOMPARE(cells.cell(11, 0), QString("Line9Data"));
+        QCOMPARE(cells.cell(11, 1), QString("VARCHAR(30)"));
+        QCOMPARE(cells.cell(17, 0), QString("remark"));
+        // Creating again leaves the table and its rows alone.
+        insertAll({reading("2024-05-06 10:00:00", "1")});
+        QCOMPARE(CreateReadingsTable(m_db.get()), 0);
+        QCOMPARE(SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+        QCOMPARE(rows, 1);
+    }
+
+    void valuesRoundTrip_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("apostrophe") << "O'Brien's";
+        QTest::newRow("semicolon and quote") << "a;\"b\"; drop table SaveData;--";
+        QTest::newRow("40 characters") << QString(40, QChar('w'));
+        QTest::newRow("Chinese") << QString::fromUtf8("苹果 12.5公斤");
+        QTest::newRow("outside every code page") << QString::fromUtf8("Ω ≈ 😀");
+        QTest::newRow("empty") << QString();
+    }
+    void valuesRoundTrip()
+    {
+        QFETCH(QString, value);
+        SReading r = reading("2024-05-06 10:00:00", value, value, value);
+        r.userVar[3] = value;
+        insertAll({r});
+        CCellTable cells;
+        int rows = 0;
+        QCOMPARE(SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+        QCOMPARE(rows, 1);
+        QCOMPARE(cells.columnCount(), int(ReadingColumnCount));
+        QCOMPARE(cells.cell(0, ColLine0), value);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(cells.cell(0, ColUserVar1 + k), value);
+        QCOMPARE(cells.cell(0, ColLine0 + 9), QString()); // Line9Data always empty
+        // Stored as text, never NULL.
+        CCellTable types;
+        QCOMPARE(DbGetTable(m_db.get(),
+                            "select typeof(Line9Data), typeof(UserVar5), typeof(remark) from SaveData",
+                            types),
+                 0);
+        QCOMPARE(types.toStringList().mid(3), QStringList({"text", "text", "text"}));
+    }
+
+    void todayAroundMidnight()
+    {
+        insertAll({reading("2024-05-06 23:59:59", "a"), reading("2024-05-07 00:00:00", "b"),
+                   reading("2024-05-07 00:30:00", "c"), reading("2024-05-08 00:00:00", "d")});
+        CCellTable cells;
+        int rows = -1;
+        QCOMPARE(SelectTodayReadings(m_db.get(), cells, &rows, QDate(2024, 5, 7)), 0);
+        QCOMPARE(column(cells, ColLine0), QStringList({"b", "c"}));
+        QCOMPARE(SelectTodayReadings(m_db.get(), cells, &rows, QDate(2024, 5, 9)), 0);
+        QCOMPARE(rows, 0);
+        QCOMPARE(cells.size(), qsizetype(ReadingColumnCount)); // the column names only
+        QCOMPARE(cells.at(0), QString("ID"));
+    }
+
+    void parameterValues()
+    {
+        CCellTable cells;
+        int rows = -1;
+        QCOMPARE(SelectParameterValues(m_db.get(), 2, cells, &rows), 0);
+        QCOMPARE(rows, 0);
+        QCOMPARE(cells.toStringList(), QStringList({"UserVar2"}));
+        insertAll(
+            {reading("2024-05-06 10:00:00", "1", "x", "B"), reading("2024-05-06 10:00:01", "2", "x", "A"),
+             reading("2024-05-06 10:00:02", "3", "y", "B"), reading("2024-05-06 10:00:03", "4", "y", "")});
+        QCOMPARE(SelectParameterValues(m_db.get(), 2, cells, &rows), 0);
+        QCOMPARE(rows, 3);
+        QCOMPARE(column(cells, 0), QStringList({"", "A", "B"}));
+    }
+
+    void search_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<QStringList>("expected"); // Line0Data of the rows found
+        QTest::newRow("whole range") << "2024-01-01"
+                                     << "2024-12-31"
+                                     << "" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("single day") << "2024-03-05"
+                                    << "2024-03-05"
+                                    << "" << QStringList{"b", "c"};
+        QTest::newRow("from after to") << "2024-03-06"
+                                       << "2024-03-05"
+                                       << "" << QStringList{};
+        QTest::newRow("keyword in time") << "2024-01-01"
+                                         << "2024-12-31"
+                                         << "12:30" << QStringList{"c"};
+        QTest::newRow("keyword month") << "2024-01-01"
+                                       << "2024-12-31"
+                                       << "2024-03" << QStringList{"b", "c"};
+        QTest::newRow("keyword in user value, any case") << "2024-01-01"
+                                                         << "2024-12-31"
+                                                         << "APPLE" << QStringList{"a", "d"};
+        QTest::newRow("keyword never in line values") << "2024-01-01"
+                                                      << "2024-12-31"
+                                                      << "secret" << QStringList{};
+        QTest::newRow("percent matches all") << "2024-01-01"
+                                             << "2024-12-31"
+                                             << "%" << QStringList{"a", "b", "c", "d"};
+        QTest::newRow("underscore is a wildcard") << "2024-01-01"
+                                                  << "2024-12-31"
+                                                  << "p_ar" << QStringList{"b"};
+        QTest::newRow("quote in keyword") << "2024-01-01"
+                                          << "2024-12-31"
+                                          << "o'k" << QStringList{"c"};
+    }
+    void search()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, keyword);
+        QFETCH(QStringList, expected);
+        SReading a = reading("2024-01-02 08:00:00", "a", "apple");
+        SReading b = reading("2024-03-05 09:00:00", "b", "pear");
+        SReading c = reading("2024-03-05 12:30:00", "c", "", "o'k");
+        SReading d = reading("2024-12-31 23:59:59", "d");
+        d.userVar[5] = "Apple pie";
+        a.lineValue[3] = b.lineValue[3] = "secret";
+        insertAll({a, b, c, d, reading("2025-01-01 00:00:00", "e", "apple")});
+        CCellTable cells;
+        int rows = -1;
+        QCOMPARE(SearchReadings(m_db.get(), from, to, keyword, cells, &rows), 0);
+        QCOMPARE(column(cells, ColLine0), expected);
+        QCOMPARE(rows, int(expected.size()));
+        // The streaming search finds the same rows.
+        QStringList streamed;
+        QCOMPARE(SearchReadings(m_db.get(), from, to, keyword,
+                                [&](const std::vector<QByteArrayView>& row) {
+                                    streamed << QString::fromUtf8(row[ColLine0]);
+                                    return true;
+                                }),
+                 0);
+        QCOMPARE(streamed, expected);
+    }
+
+    void deletedIdsAreNeverReused()
+    {
+        insertAll({reading("2024-05-06 10:00:00", "a"), reading("2024-05-06 10:00:01", "b")});
+        CCellTable cells;
+        int rows = 0;
+        QCOMPARE(SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+        const qint64 last = cells.cell(1, ColId).toLongLong();
+        QCOMPARE(DeleteReading(m_db.get(), last), 0);
+        insertAll({reading("2024-05-06 10:00:02", "c")});
+        QCOMPARE(SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+        QCOMPARE(column(cells, ColLine0), QStringList({"a", "c"}));
+        QVERIFY(cells.cell(1, ColId).toLongLong() > last);
+    }
+
+    void absentConnectionFails()
+    {
+        CCellTable cells;
+        QVERIFY(InsertReading(nullptr, reading("2024-05-06 10:00:00")) != 0);
+        QVERIFY(SearchReadings(nullptr, "2024-01-01", "2024-12-31", {}, cells, nullptr) != 0);
+        QCOMPARE(cells.size(), qsizetype(0));
+        QVERIFY(DeleteReading(nullptr, 1) != 0);
+    }
+
+    void unopenableFile()
+    {
+        QVERIFY(!DbOpen(m_dir.filePath("no/such/folder/Tarelog.db")));
+        // A folder in place of the file opens lazily at best, and then the table cannot be made.
+        QVERIFY(QDir(m_dir.path()).mkpath("folder.db"));
+        DbConnection db = DbOpen(m_dir.filePath("folder.db"));
+        QVERIFY(!db || CreateReadingsTable(db.get()) != 0);
+        // A file that is no database: the table cannot be created.
+        QFile junk(m_dir.filePath("junk.db"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'j'));
+        junk.close();
+        DbConnection bad = DbOpen(junk.fileName());
+        QVERIFY(!bad || CreateReadingsTable(bad.get()) != 0);
+    }
+
+    // Files of the code-page era hold values in the language's code page.
+    void legacyValuesReadThroughTheCodePage()
+    {
+        const QString apple = QString::fromUtf8("苹果");
+        const QByteArray gbk = CTextCodec::encode(936, apple);
+        QVERIFY(!CTextCodec::isValidUtf8(gbk.constData(), gbk.size()));
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(
+                     m_db->handle(),
+                     "insert into SaveData(AddTime,Line0Data,UserVar1) values('2024-05-06 10:00:00',?,?)", -1,
+                     &stmt, nullptr),
+                 SQLITE_OK);
+        sqlite3_bind_text(stmt, 1, gbk.constData(), int(gbk.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(stmt, 2, "plain", -1, SQLITE_STATIC);
+        QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+        sqlite3_finalize(stmt);
+        m_db->setLegacyCodePage(936);
+        CCellTable cells;
+        int rows = 0;
+        QCOMPARE(SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+        QCOMPARE(cells.cell(0, ColLine0), apple);
+        QCOMPARE(cells.cell(0, ColUserVar1), QString("plain"));
+    }
+
+    // Another connection holding the file briefly does not lose a reading.
+    void busyFileWaits()
+    {
+        DbConnection other = DbOpen(m_dir.filePath("Tarelog.db"));
+        QVERIFY(other);
+        QCOMPARE(DbExec("BEGIN EXCLUSIVE", other.get()), 0);
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            DbExec("COMMIT", other.get());
+        });
+        const int rc = InsertReading(m_db.get(), reading("2024-05-06 10:00:00", "kept"));
+        release.join();
+        QCOMPARE(rc, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStore)
+#include "tst_store.moc"
