@@ -1,0 +1,238 @@
+#include "ToolBarEx.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionToolButton>
+#include <QToolButton>
+
+namespace {
+
+// A toolbar button that reports a press on its drop-down arrow instead of
+// opening a menu itself, so the toolbar decides where the menu goes.
+class CToolBarButton : public QToolButton
+{
+public:
+    using QToolButton::QToolButton;
+    std::function<void()> onArrowPressed;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        if (onArrowPressed && event->button() == Qt::LeftButton && popupMode() == MenuButtonPopup) {
+            QStyleOptionToolButton option;
+            initStyleOption(&option);
+            const QRect arrow =
+                style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, this);
+            if (arrow.contains(event->position().toPoint())) {
+                onArrowPressed();
+                return;
+            }
+        }
+        QToolButton::mousePressEvent(event);
+    }
+};
+
+} // namespace
+
+CToolBarEx::CToolBarEx(QWidget* parent)
+    : QWidget(parent)
+    , m_layout(new QHBoxLayout(this))
+{
+    // Lines at y = 2 and 3 along the top, one at the bottom row: keep the
+    // buttons clear of them.
+    m_layout->setContentsMargins(2, 4, 2, 2);
+    m_layout->setSpacing(0);
+    m_layout->addStretch(1);
+    setFocusPolicy(Qt::ClickFocus);
+    setAutoFillBackground(false);
+    setFixedHeight(ButtonSize.height() + 6);
+}
+
+CToolBarEx::~CToolBarEx() = default;
+
+void CToolBarEx::SetImageList(const QList<QIcon>& images)
+{
+    m_images = images;
+    for (const Item& item : std::as_const(m_items)) {
+        if (item.kind == ItemButton)
+            static_cast<QToolButton*>(item.widget)->setIcon(imageAt(m_records[item.record].image));
+    }
+}
+
+QIcon CToolBarEx::imageAt(int index) const
+{
+    return index >= 0 && index < m_images.size() ? m_images.at(index) : QIcon();
+}
+
+void CToolBarEx::AddButton(int commandId, int style, int image, const QString& text)
+{
+    if (m_count >= MaxRecords)
+        return;
+    SToolButton& button = m_records[static_cast<size_t>(m_count)];
+    button.commandId = commandId;
+    button.style = style;
+    button.image = image;
+    button.text = text;
+    button.dropDownMenu.reset();
+    SToolButton& separator = m_records[static_cast<size_t>(m_count + 1)];
+    separator.commandId = 0;
+    separator.style = SToolButton::Separator;
+    separator.image = SeparatorWidth;
+    separator.text.clear();
+    separator.dropDownMenu.reset();
+    m_count += 2;
+}
+
+bool CToolBarEx::AttachDropDownMenu(const QMenu& menu)
+{
+    int buttons = 0;
+    for (int i = 0; i < m_count; ++i) {
+        SToolButton& record = m_records[static_cast<size_t>(i)];
+        if (record.style == SToolButton::Separator)
+            continue;
+        if (++buttons < 4)
+            continue;
+        auto copy = std::make_unique<QMenu>();
+        for (const QAction* action : menu.actions()) {
+            if (action->isSeparator())
+                continue;
+            QAction* item = copy->addAction(action->text());
+            const int id = action->data().toInt();
+            connect(item, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
+            item->setData(id);
+        }
+        record.dropDownMenu = std::move(copy);
+        if (!m_items.isEmpty()) {
+            // Already applied: let the button show its arrow.
+            for (const Item& item : std::as_const(m_items)) {
+                if (item.record == i && item.kind == ItemButton)
+                    static_cast<QToolButton*>(item.widget)->setMenu(record.dropDownMenu.get());
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+void CToolBarEx::clearItems()
+{
+    for (const Item& item : std::as_const(m_items)) {
+        m_layout->removeWidget(item.widget);
+        delete item.widget;
+    }
+    m_items.clear();
+}
+
+void CToolBarEx::ApplyButtons()
+{
+    clearItems();
+    const int stretchIndex = m_layout->count() - 1;
+    auto addSeparator = [&](int record, int width) {
+        auto* spacer = new QWidget(this);
+        spacer->setFixedSize(qMax(0, width), ButtonSize.height());
+        spacer->setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_layout->insertWidget(stretchIndex + static_cast<int>(m_items.size()), spacer);
+        m_items.append({ItemSeparator, record, spacer});
+    };
+
+    addSeparator(-1, m_count > 0 ? m_records[static_cast<size_t>(m_count - 1)].image : SeparatorWidth);
+    for (int i = 0; i < m_count; ++i) {
+        const SToolButton& record = m_records[static_cast<size_t>(i)];
+        if (record.style == SToolButton::Separator) {
+            addSeparator(i, record.image);
+            continue;
+        }
+        auto* button = new CToolBarButton(this);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setFixedSize(ButtonSize);
+        button->setIconSize(ImageSize);
+        button->setIcon(imageAt(record.image));
+        if (!record.text.isEmpty())
+            button->setText(record.text);
+        const int id = record.commandId;
+        if (record.style == SToolButton::DropDown) {
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            // The arrow shows once a menu is set; the press is ours to handle.
+            if (record.dropDownMenu)
+                button->setMenu(record.dropDownMenu.get());
+            button->onArrowPressed = [this, id] { OnDropDown(id); };
+        }
+        connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
+        button->installEventFilter(this);
+        m_layout->insertWidget(stretchIndex + static_cast<int>(m_items.size()), button);
+        m_items.append({ItemButton, i, button});
+    }
+}
+
+CToolBarEx::ItemKind CToolBarEx::itemKind(int item) const
+{
+    return m_items.at(item).kind;
+}
+
+QString CToolBarEx::itemText(int item) const
+{
+    const Item& it = m_items.at(item);
+    return it.kind == ItemButton ? static_cast<QToolButton*>(it.widget)->text() : QString();
+}
+
+int CToolBarEx::itemCommand(int item) const
+{
+    const Item& it = m_items.at(item);
+    return it.record >= 0 ? m_records[static_cast<size_t>(it.record)].commandId : 0;
+}
+
+QWidget* CToolBarEx::itemWidget(int item) const
+{
+    return m_items.at(item).widget;
+}
+
+QPoint CToolBarEx::dropDownPosition(int recordIndex) const
+{
+    const int item = recordIndex + 1;
+    if (item < 0 || item >= m_items.size())
+        return QPoint();
+    const QWidget* widget = m_items.at(item).widget;
+    return widget->mapToGlobal(QPoint(0, widget->height()));
+}
+
+void CToolBarEx::OnDropDown(int commandId)
+{
+    for (int i = 0; i < m_count; ++i) {
+        SToolButton& record = m_records[static_cast<size_t>(i)];
+        if (record.commandId != commandId || !record.dropDownMenu)
+            continue;
+        record.dropDownMenu->popup(dropDownPosition(i));
+    }
+}
+
+void CToolBarEx::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(rect(), QColor(BackgroundColor));
+    painter.setPen(QColor(FrameColor));
+    painter.drawLine(0, 2, w - 1, 2);
+    painter.drawLine(0, h - 1, w - 1, h - 1);
+    painter.setPen(Qt::white);
+    painter.drawLine(0, 3, w - 1, 3);
+}
+
+void CToolBarEx::mousePressEvent(QMouseEvent* event)
+{
+    // Taking the focus ends an in-place editor open in a list.
+    if (event->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
+    QWidget::mousePressEvent(event);
+}
+
+bool CToolBarEx::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+        setFocus(Qt::MouseFocusReason);
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QMenu>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QHBoxLayout;
+class QToolButton;
+
+// One entry of the toolbar's button table.
+struct SToolButton
+{
+    enum Style
+    {
+        Plain = 0,
+        Separator = 1,
+        DropDown = 8
+    };
+
+    int commandId = 0;                   // 0 for a separator
+    int style = Plain;                   // Plain, Separator or DropDown
+    int image = 0;                       // icon index; for a separator its width in pixels
+    QString text;                        // caption under the icon, may be empty
+    std::unique_ptr<QMenu> dropDownMenu; // owned popup of a drop-down button
+};
+
+// The bar of large command buttons along the top of a window: 60 x 55 buttons
+// with a 32 x 32 icon above the caption, 8-pixel separators, one optional
+// drop-down menu, a light background and its own frame lines. The button
+// table is filled first (AddButton, AttachDropDownMenu) and turned into items
+// in one step (ApplyButtons). Commands arrive through commandTriggered().
+class CToolBarEx : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int MaxRecords = 100;
+    static constexpr int SeparatorWidth = 8;
+    static constexpr QSize ButtonSize{60, 55};
+    static constexpr QSize ImageSize{32, 32};
+    static constexpr QRgb BackgroundColor = qRgb(243, 243, 250);
+    static constexpr QRgb FrameColor = qRgb(172, 168, 153);
+
+    explicit CToolBarEx(QWidget* parent = nullptr);
+    ~CToolBarEx() override;
+
+    // Icons the records' image indexes refer to (scaled to 32 x 32).
+    void SetImageList(const QList<QIcon>& images);
+
+    // Appends a button and the 8-pixel separator after it; ignored once the
+    // table is full (50 buttons).
+    void AddButton(int commandId, int style, int image, const QString& text);
+    // Copies the menu's items (text and command id) into a popup owned by the
+    // fourth button. False, attaching nothing, with fewer than four buttons.
+    bool AttachDropDownMenu(const QMenu& menu);
+    // Rebuilds the items from the table: item 0 is a separator as wide as the
+    // last record, item i shows record i - 1.
+    void ApplyButtons();
+
+    // Opens the drop-down menu of every record with this command id that has
+    // one, under the left edge of its button.
+    void OnDropDown(int commandId);
+
+    // Inspection.
+    enum ItemKind
+    {
+        ItemSeparator,
+        ItemButton
+    };
+    int recordCount() const { return m_count; }
+    const SToolButton& record(int index) const { return m_records.at(static_cast<size_t>(index)); }
+    int itemCount() const { return static_cast<int>(m_items.size()); }
+    ItemKind itemKind(int item) const;
+    QString itemText(int item) const;
+    int itemCommand(int item) const;
+    QWidget* itemWidget(int item) const;
+    // The screen point where a record's drop-down menu opens.
+    QPoint dropDownPosition(int recordIndex) const;
+
+signals:
+    void commandTriggered(int commandId);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Item
+    {
+        ItemKind kind;
+        int record; // -1 for item 0
+        QWidget* widget;
+    };
+
+    void clearItems();
+    QIcon imageAt(int index) const;
+
+    std::array<SToolButton, MaxRecords> m_records;
+    int m_count = 0;
+    QList<QIcon> m_images;
+    QList<Item> m_items;
+    QHBoxLayout* m_layout;
+};

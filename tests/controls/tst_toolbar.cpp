@@ -1,0 +1,140 @@
+#include "controls/ToolBarEx.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+class TestToolBar : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void itemsFollowTheTable();
+    void attachNeedsFourButtons();
+    void dropDownCopyOutlivesCallersMenu();
+    void tableHoldsFiftyButtons();
+    void pressTakesFocus();
+};
+
+namespace {
+
+void addFour(CToolBarEx& bar, const QString& third = QStringLiteral("All"))
+{
+    bar.AddButton(32771, SToolButton::Plain, 0, QStringLiteral("Connect"));
+    bar.AddButton(32772, SToolButton::Plain, 1, QStringLiteral("Settings"));
+    bar.AddButton(32774, SToolButton::Plain, 2, third);
+    bar.AddButton(32781, SToolButton::DropDown, 4, QStringLiteral("Language"));
+}
+
+std::unique_ptr<QMenu> languageMenu()
+{
+    auto menu = std::make_unique<QMenu>();
+    menu->addAction(QStringLiteral("简体中文"))->setData(32782);
+    menu->addAction(QStringLiteral("繁体中文"))->setData(32783);
+    menu->addAction(QStringLiteral("English"))->setData(32784);
+    return menu;
+}
+
+} // namespace
+
+void TestToolBar::itemsFollowTheTable()
+{
+    CToolBarEx bar;
+    addFour(bar, QString());
+    bar.ApplyButtons();
+
+    QCOMPARE(bar.itemCount(), 9);
+    const QList<int> commands{0, 32771, 0, 32772, 0, 32774, 0, 32781, 0};
+    for (int i = 0; i < 9; ++i) {
+        QCOMPARE(bar.itemKind(i), i % 2 ? CToolBarEx::ItemButton : CToolBarEx::ItemSeparator);
+        QCOMPARE(bar.itemCommand(i), commands.at(i));
+    }
+    QCOMPARE(bar.itemWidget(0)->width(), CToolBarEx::SeparatorWidth);
+    QCOMPARE(bar.itemText(1), QStringLiteral("Connect"));
+    QVERIFY(bar.itemText(5).isEmpty());
+    QCOMPARE(bar.itemWidget(1)->size(), QSize(60, 55));
+
+    // Applying again rebuilds rather than appends.
+    bar.ApplyButtons();
+    QCOMPARE(bar.itemCount(), 9);
+
+    QSignalSpy spy(&bar, &CToolBarEx::commandTriggered);
+    static_cast<QToolButton*>(bar.itemWidget(3))->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 32772);
+}
+
+void TestToolBar::attachNeedsFourButtons()
+{
+    CToolBarEx bar;
+    bar.AddButton(1, SToolButton::Plain, 0, QStringLiteral("a"));
+    bar.AddButton(2, SToolButton::Plain, 0, QStringLiteral("b"));
+    bar.AddButton(3, SToolButton::DropDown, 0, QStringLiteral("c"));
+    auto menu = languageMenu();
+    QVERIFY(!bar.AttachDropDownMenu(*menu));
+    for (int i = 0; i < bar.recordCount(); ++i)
+        QVERIFY(!bar.record(i).dropDownMenu);
+}
+
+void TestToolBar::dropDownCopyOutlivesCallersMenu()
+{
+    QWidget window;
+    auto* bar = new CToolBarEx(&window);
+    addFour(*bar);
+    auto menu = languageMenu();
+    QVERIFY(bar->AttachDropDownMenu(*menu));
+    menu.reset();
+    bar->ApplyButtons();
+    window.resize(600, 200);
+    window.show();
+
+    const QMenu* copy = bar->record(6).dropDownMenu.get();
+    QVERIFY(copy);
+    QCOMPARE(copy->actions().size(), 3);
+    QCOMPARE(copy->actions().at(1)->text(), QStringLiteral("繁体中文"));
+
+    // The menu opens under the button's left edge.
+    bar->OnDropDown(32781);
+    QTRY_VERIFY(copy->isVisible());
+    QWidget* button = bar->itemWidget(7);
+    QCOMPARE(copy->pos(), button->mapToGlobal(QPoint(0, button->height())));
+
+    QSignalSpy spy(bar, &CToolBarEx::commandTriggered);
+    copy->actions().at(2)->trigger();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), 32784);
+}
+
+void TestToolBar::tableHoldsFiftyButtons()
+{
+    CToolBarEx bar;
+    for (int i = 0; i < 60; ++i)
+        bar.AddButton(1000 + i, SToolButton::Plain, 0, QString::number(i));
+    QCOMPARE(bar.recordCount(), 100);
+    QCOMPARE(bar.record(98).commandId, 1049);
+    bar.ApplyButtons();
+    QCOMPARE(bar.itemCount(), 101);
+}
+
+void TestToolBar::pressTakesFocus()
+{
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new CToolBarEx;
+    auto* edit = new QLineEdit;
+    layout->addWidget(bar);
+    layout->addWidget(edit);
+    addFour(*bar);
+    bar->ApplyButtons();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    QTest::mouseClick(bar->itemWidget(1), Qt::LeftButton);
+    QTRY_VERIFY(bar->hasFocus());
+}
+
+QTEST_MAIN(TestToolBar)
+#include "tst_toolbar.moc"
