@@ -142,6 +142,11 @@ void CSerialPort::configure(int baud)
     t.c_cflag &= ~CRTSCTS;
 #endif
     t.c_cflag |= CS8 | CREAD | CLOCAL;
+#ifdef CIBAUD
+    // A separate input rate left by an earlier custom rate would outlive a
+    // standard one; with these bits clear the input runs at the output rate.
+    t.c_cflag &= ~CIBAUD;
+#endif
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
 
