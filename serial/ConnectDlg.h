@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class CComboBoxMy;
+class QComboBox;
+class QPushButton;
+
+// The connect panel: one row with the port list, the baud list and the
+// Open/Close button. It only records the operator's choice; the main window
+// opens or closes the port afterwards.
+class CConnectDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // The rates the baud list offers, in its order; the baud index points in here.
+    static constexpr std::array<int, 9> kBaudRates{1200,  2400,  4800,  9600,  19200,
+                                                   38400, 56000, 57600, 115200};
+    // The port list always offers COM1..COM20, more when a higher port was found,
+    // never more than COM99.
+    static constexpr int kMinPortEntries = 20;
+    static constexpr int kMaxPortEntries = 99;
+
+    // Fills the two parallel lists: friendly names and their COM numbers.
+    using PortDiscovery = std::function<void(QStringList& names, QList<int>& numbers)>;
+
+    // portIndex and baudIndex are the process-wide choice: shown when the panel
+    // opens, written only when the button ends it. With portIsOpen the lists are
+    // locked on the port in use and the button closes it. Without a discovery
+    // function the system's ports are discovered (EnumSerialPorts).
+    CConnectDlg(int& portIndex, int& baudIndex, bool portIsOpen, QWidget* parent = nullptr,
+                PortDiscovery discover = {});
+
+    // The rate at a baud index, 0 for an index outside the table.
+    static int BaudRateForIndex(int index);
+
+public slots:
+    void OnOpenClose();
+
+private:
+    void createControls();
+    void OnInitDialog(bool portIsOpen);
+
+    int& m_portIndex;
+    int& m_baudIndex;
+    PortDiscovery m_discover;
+    QStringList m_portNames;
+    QList<int> m_portNumbers;
+
+    CComboBoxMy* m_portList = nullptr;
+    QComboBox* m_baudList = nullptr;
+    QPushButton* m_openClose = nullptr;
+};

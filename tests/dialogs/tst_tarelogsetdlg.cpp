@@ -1,0 +1,244 @@
+#include "settings/TarelogSetDlg.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+// A layout with every field away from its default.
+SLineLayout customLayout()
+{
+    SLineLayout layout;
+    layout.skipLines = 2;
+    layout.dataLines = 9;
+    layout.lineType = {1, 0, 1, 0, 1, 0, 1, 0, 1};
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        layout.lineName[slot] = QStringLiteral("name %1").arg(slot);
+    layout.lineNameAuto[0] = QStringLiteral("learned");
+    layout.userName = {QStringLiteral("Operator"), QStringLiteral("Batch"), QStringLiteral("Lot")};
+    return layout;
+}
+
+bool sameLayout(const SLineLayout& a, const SLineLayout& b)
+{
+    return a.skipLines == b.skipLines && a.dataLines == b.dataLines && a.lineType == b.lineType &&
+           a.lineName == b.lineName && a.lineNameAuto == b.lineNameAuto && a.userName == b.userName;
+}
+
+// Picks an item of a combo box the way the operator does: through its drop-down.
+void chooseItem(QComboBox* box, int index)
+{
+    box->setCurrentIndex(index);
+    emit box->activated(index);
+}
+} // namespace
+
+class TestTarelogSetDlg : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void showsTheDefaultLayout();
+    void showsALoadedLayout();
+    void modePresets_data();
+    void modePresets();
+    void modeThenCancelChangesNothing_data();
+    void modeThenCancelChangesNothing();
+    void restoreDefaultsThenOk();
+    void typedNameReachesItsSlot();
+    void outOfRangeValuesShowNoSelection();
+    void hintsAreRed();
+
+private:
+    template<typename T>
+    static T* child(const QDialog& dlg, const QString& name)
+    {
+        T* w = dlg.findChild<T*>(name);
+        if (!w)
+            qFatal("no control %s", qPrintable(name));
+        return w;
+    }
+};
+
+void TestTarelogSetDlg::showsTheDefaultLayout()
+{
+    SLineLayout layout;
+    CTarelogSetDlg dlg(layout);
+    QCOMPARE(child<QComboBox>(dlg, "modeList")->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(dlg, "modeList")->count(), 3);
+    QCOMPARE(child<QComboBox>(dlg, "skipList")->currentText(), QString("0"));
+    QCOMPARE(child<QComboBox>(dlg, "dataLineList")->currentText(), QString("5"));
+    QCOMPARE(child<QComboBox>(dlg, "dataLineList")->count(), 10);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        QVERIFY(child<QLineEdit>(dlg, QString("name%1").arg(slot))->text().isEmpty());
+        auto* type = child<QComboBox>(dlg, QString("type%1").arg(slot));
+        QCOMPARE(type->currentText(), slot < 2 ? QString("文字") : QString("数字"));
+    }
+    for (int k = 0; k < kUserParamCount; ++k)
+        QVERIFY(child<QLineEdit>(dlg, QString("param%1").arg(k))->text().isEmpty());
+}
+
+void TestTarelogSetDlg::showsALoadedLayout()
+{
+    SLineLayout layout = customLayout();
+    const SLineLayout before = layout;
+    CTarelogSetDlg dlg(layout);
+    QCOMPARE(child<QComboBox>(dlg, "skipList")->currentIndex(), 2);
+    QCOMPARE(child<QComboBox>(dlg, "dataLineList")->currentText(), QString("9"));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        QCOMPARE(child<QLineEdit>(dlg, QString("name%1").arg(slot))->text(), layout.lineName[slot]);
+        QCOMPARE(child<QComboBox>(dlg, QString("type%1").arg(slot))->currentIndex(), layout.lineType[slot]);
+    }
+    QCOMPARE(child<QLineEdit>(dlg, "param1")->text(), QString("Batch"));
+
+    // OK without a change gives the same layout back.
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    QVERIFY(sameLayout(layout, before));
+}
+
+void TestTarelogSetDlg::modePresets_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("dataLines");
+    QTest::addColumn<int>("textSlots");
+
+    QTest::newRow("Weighing&Time") << 0 << 5 << 2;
+    QTest::newRow("Counting&Time") << 1 << 5 << 2;
+    QTest::newRow("Counting&Sku&Time") << 2 << 7 << 4;
+}
+
+void TestTarelogSetDlg::modePresets()
+{
+    QFETCH(int, mode);
+    QFETCH(int, dataLines);
+    QFETCH(int, textSlots);
+
+    SLineLayout layout = customLayout();
+    CTarelogSetDlg dlg(layout);
+    // A selection that was not accepted applies nothing.
+    child<QComboBox>(dlg, "modeList")->setCurrentIndex(mode);
+    QCOMPARE(child<QLineEdit>(dlg, "name0")->text(), QString("name 0"));
+    chooseItem(child<QComboBox>(dlg, "modeList"), mode);
+
+    QCOMPARE(child<QComboBox>(dlg, "skipList")->currentText(), QString("0"));
+    QCOMPARE(child<QComboBox>(dlg, "dataLineList")->currentText(), QString::number(dataLines));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        QCOMPARE(child<QComboBox>(dlg, QString("type%1").arg(slot))->currentIndex(),
+                 slot < textSlots ? 0 : 1);
+        QVERIFY(child<QLineEdit>(dlg, QString("name%1").arg(slot))->text().isEmpty());
+    }
+    QCOMPARE(child<QLineEdit>(dlg, "param0")->text(), QString("Operator"));
+    QCOMPARE(child<QLineEdit>(dlg, "param2")->text(), QString("Lot"));
+
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    QCOMPARE(layout.skipLines, 0);
+    QCOMPARE(layout.dataLines, dataLines);
+    QCOMPARE(layout.lineName[0], QString());
+    QCOMPARE(layout.lineType[textSlots - 1], 0);
+    QCOMPARE(layout.lineType[textSlots], 1);
+    QCOMPARE(layout.userName[1], QString("Batch"));
+}
+
+void TestTarelogSetDlg::modeThenCancelChangesNothing_data()
+{
+    QTest::addColumn<int>("how");
+    QTest::newRow("Cancel") << 0;
+    QTest::newRow("Escape") << 1;
+    QTest::newRow("close box") << 2;
+}
+
+void TestTarelogSetDlg::modeThenCancelChangesNothing()
+{
+    QFETCH(int, how);
+
+    SLineLayout layout = customLayout();
+    const SLineLayout before = layout;
+    CTarelogSetDlg dlg(layout);
+    dlg.show();
+    chooseItem(child<QComboBox>(dlg, "modeList"), 2);
+    child<QLineEdit>(dlg, "param0")->setText("changed");
+    QSignalSpy rejected(&dlg, &QDialog::rejected);
+    if (how == 0)
+        QTest::mouseClick(child<QPushButton>(dlg, "cancelButton"), Qt::LeftButton);
+    else if (how == 1)
+        QTest::keyClick(&dlg, Qt::Key_Escape);
+    else
+        dlg.close();
+    QCOMPARE(rejected.count(), 1);
+    QVERIFY(sameLayout(layout, before));
+}
+
+void TestTarelogSetDlg::restoreDefaultsThenOk()
+{
+    SLineLayout layout = customLayout();
+    CTarelogSetDlg dlg(layout);
+    chooseItem(child<QComboBox>(dlg, "modeList"), 2);
+    QTest::mouseClick(child<QPushButton>(dlg, "restoreDefaults"), Qt::LeftButton);
+    // The mode list keeps what was picked.
+    QCOMPARE(child<QComboBox>(dlg, "modeList")->currentIndex(), 2);
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+    SLineLayout expected; // the defaults; the learned labels are not the dialog's
+    expected.lineNameAuto = layout.lineNameAuto;
+    QVERIFY(sameLayout(layout, expected));
+    QCOMPARE(layout.lineNameAuto[0], QString("learned"));
+}
+
+void TestTarelogSetDlg::typedNameReachesItsSlot()
+{
+    SLineLayout layout;
+    CTarelogSetDlg dlg(layout);
+    dlg.show();
+    QTest::keyClicks(child<QLineEdit>(dlg, "name4"), "Tare");
+    QTest::keyClicks(child<QLineEdit>(dlg, "param2"), "Shift");
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    QCOMPARE(layout.lineName[4], QString("Tare"));
+    QCOMPARE(layout.caption(4), QString("Tare"));
+    QCOMPARE(layout.userName[2], QString("Shift"));
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (slot != 4)
+            QVERIFY(layout.lineName[slot].isEmpty());
+    }
+}
+
+void TestTarelogSetDlg::outOfRangeValuesShowNoSelection()
+{
+    SLineLayout layout;
+    layout.skipLines = 12;
+    layout.dataLines = 0;
+    layout.lineType[3] = 5;
+    layout.lineType[5] = -1;
+    CTarelogSetDlg dlg(layout);
+    QCOMPARE(child<QComboBox>(dlg, "skipList")->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(dlg, "dataLineList")->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(dlg, "type3")->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(dlg, "type5")->currentIndex(), -1);
+    QCOMPARE(child<QComboBox>(dlg, "type4")->currentIndex(), 1);
+
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    QCOMPARE(layout.skipLines, -1);
+    QCOMPARE(layout.dataLines, 0);
+    QCOMPARE(layout.lineType[3], -1);
+    QCOMPARE(layout.lineType[5], -1);
+    QCOMPARE(layout.lineType[4], 1);
+}
+
+void TestTarelogSetDlg::hintsAreRed()
+{
+    SLineLayout layout;
+    CTarelogSetDlg dlg(layout);
+    int red = 0;
+    for (QLabel* label : dlg.findChildren<QLabel*>()) {
+        if (label->palette().color(QPalette::WindowText) == QColor(255, 0, 0))
+            ++red;
+    }
+    QCOMPARE(red, 2);
+}
+
+QTEST_MAIN(TestTarelogSetDlg)
+#include "tst_tarelogsetdlg.moc"
