@@ -3,13 +3,17 @@
 #include "app/DialogUnits.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
-// The window's area in dialog units, and the border kept around it.
+// The window's area in dialog units (wider when the top row needs it), and the
+// border kept around it.
 constexpr int kWidth = 303;
 constexpr int kHeight = 204;
 constexpr int kMargin = 7;
@@ -105,7 +109,15 @@ void CTarelogSetDlg::createControls()
         return l;
     };
 
-    // Top row: preset, lines to skip, data lines shown.
+    // Top row: preset, lines to skip, data lines shown. The controls keep their
+    // places unless a label's text needs more room in the font at hand; then the
+    // rest of the row moves right and the window grows.
+    const QFontMetrics metrics(font());
+    const int charWidth = std::max(1, metrics.averageCharWidth());
+    auto textWidth = [&](const QString& text) {
+        return (metrics.horizontalAdvance(text) * 4 + charWidth - 1) / charWidth + 1;
+    };
+
     const int modeWidth = chinese ? 120 : 115;
     m_modeList = new QComboBox(this);
     m_modeList->setObjectName(QStringLiteral("modeList"));
@@ -114,24 +126,38 @@ void CTarelogSetDlg::createControls()
     place(m_modeList, 0, 0, modeWidth, kFieldHeight);
     connect(m_modeList, &QComboBox::activated, this, &CTarelogSetDlg::OnModeSelected);
 
-    label(tr("jump over"), modeWidth + 2, 3, 152 - modeWidth - 2, Qt::AlignRight);
+    const QString skipText = tr("jump over");
+    const int skipX = std::max(154, modeWidth + 4 + textWidth(skipText));
+    label(skipText, modeWidth + 2, 3, skipX - modeWidth - 4, Qt::AlignRight);
     m_skipList = new QComboBox(this);
     m_skipList->setObjectName(QStringLiteral("skipList"));
     for (int i = 0; i < kSkipChoices; ++i)
         m_skipList->addItem(QString::number(i));
-    place(m_skipList, 154, 0, 31, kFieldHeight);
-    label(tr("lines"), 188, 3, chinese ? 12 : 29);
+    place(m_skipList, skipX, 0, 31, kFieldHeight);
 
+    const QString linesText = tr("lines");
+    const int linesX = skipX + 34;
+    const int linesWidth = textWidth(linesText);
+    label(linesText, linesX, 3, linesWidth);
+
+    // Only the Chinese windows have a word before the data-line count.
+    const QString countText = chinese ? tr("共") : QString();
+    const int countWidth = chinese ? textWidth(countText) : 0;
+    const int dataX = std::max(218, linesX + linesWidth + 2 + (chinese ? countWidth + 2 : 0));
     if (chinese)
-        label(tr("共"), 201, 3, 15, Qt::AlignRight);
+        label(countText, dataX - 2 - countWidth, 3, countWidth, Qt::AlignRight);
     m_dataLineList = new QComboBox(this);
     m_dataLineList->setObjectName(QStringLiteral("dataLineList"));
     for (int i = 1; i <= kDataLineChoices; ++i)
         m_dataLineList->addItem(QString::number(i));
-    place(m_dataLineList, 218, 0, 33, kFieldHeight);
-    label(tr("lines valid data"), 254, 3, kWidth - 254);
+    place(m_dataLineList, dataX, 0, 33, kFieldHeight);
 
-    place(etchedLine(this), 0, 17, kWidth, 2);
+    const QString dataText = tr("lines valid data");
+    const int dataLabelX = dataX + 36;
+    const int dialogWidth = std::max(kWidth, dataLabelX + textWidth(dataText));
+    label(dataText, dataLabelX, 3, dialogWidth - dataLabelX);
+
+    place(etchedLine(this), 0, 18, dialogWidth, 2);
 
     // Nine slots: a label above, the name field and the type list to its right.
     for (int slot = 0; slot < kSlotCount; ++slot) {
@@ -161,9 +187,9 @@ void CTarelogSetDlg::createControls()
     m_nameHint->setWordWrap(true);
     m_nameHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_nameHint->setPalette(red);
-    place(m_nameHint, 0, 119, kWidth, 2 * kTextHeight);
+    place(m_nameHint, 0, 119, dialogWidth, 2 * kTextHeight);
 
-    place(etchedLine(this), 0, 135, kWidth, 2);
+    place(etchedLine(this), 0, 136, dialogWidth, 2);
 
     // The operator parameters' labels.
     for (int k = 0; k < kUserParamCount; ++k) {
@@ -180,9 +206,9 @@ void CTarelogSetDlg::createControls()
     m_paramHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_paramHint->setPalette(red);
     if (chinese)
-        place(m_paramHint, 0, 174, kWidth, kTextHeight);
+        place(m_paramHint, 0, 174, dialogWidth, kTextHeight);
     else
-        place(m_paramHint, 0, 171, kWidth, 2 * kTextHeight);
+        place(m_paramHint, 0, 171, dialogWidth, 2 * kTextHeight);
 
     // These three read in Chinese in every language.
     m_restoreDefaults = new QPushButton(tr("恢复默认参数"), this);
@@ -193,15 +219,15 @@ void CTarelogSetDlg::createControls()
     m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
-    place(m_ok, 198, 190, 50, kFieldHeight);
+    place(m_ok, dialogWidth - 105, 190, 50, kFieldHeight);
     connect(m_ok, &QPushButton::clicked, this, &CTarelogSetDlg::OnOK);
 
     m_cancel = new QPushButton(tr("取消"), this);
     m_cancel->setObjectName(QStringLiteral("cancelButton"));
-    place(m_cancel, 253, 190, 50, kFieldHeight);
+    place(m_cancel, dialogWidth - 50, 190, 50, kFieldHeight);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(du.x(kWidth + 2 * kMargin), du.y(kHeight + 2 * kMargin));
+    setFixedSize(du.x(dialogWidth + 2 * kMargin), du.y(kHeight + 2 * kMargin));
 }
 
 void CTarelogSetDlg::OnInitDialog()
