@@ -1,0 +1,862 @@
+#include "MFCListCtrlEx.h"
+
+#include "controls/CellCompare.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QToolTip>
+
+#include <algorithm>
+#include <optional>
+
+class CMFCListCtrlEx::CellDelegate : public QStyledItemDelegate
+{
+public:
+    explicit CellDelegate(CMFCListCtrlEx* list)
+        : QStyledItemDelegate(list)
+        , m_list(list)
+    {
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        m_list->drawCell(painter, option, index);
+    }
+
+private:
+    CMFCListCtrlEx* m_list;
+};
+
+namespace {
+
+// One row's sort key with its item data and original position.
+template<typename Key>
+struct SortEntry
+{
+    Key key;
+    qint64 itemData;
+    int row;
+};
+
+struct TextKey
+{
+    quint64 prefix;
+    QByteArrayView text;
+};
+
+template<typename Key, typename Compare>
+std::vector<int> sortedOrder(std::vector<SortEntry<Key>>& entries, Qt::SortOrder order, Compare compare)
+{
+    // Rows with equal item data compare equal. That is no strict ordering when
+    // only some rows share item data, so only a merge sort, which stays within
+    // bounds whatever the comparison says, may run it; it also keeps equal
+    // rows in their order.
+    const int sign = order == Qt::AscendingOrder ? 1 : -1;
+    std::stable_sort(entries.begin(), entries.end(), [&](const SortEntry<Key>& a, const SortEntry<Key>& b) {
+        if (a.itemData == b.itemData)
+            return false;
+        return sign * compare(a.key, b.key) < 0;
+    });
+    std::vector<int> result(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        result[i] = entries[i].row;
+    return result;
+}
+
+} // namespace
+
+CMFCListCtrlEx::CMFCListCtrlEx(QWidget* parent)
+    : QTableView(parent)
+    , m_model(new CListModel(this))
+{
+    setModel(m_model);
+    setItemDelegate(new CellDelegate(this));
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setShowGrid(true);
+    setWordWrap(false);
+    setAutoScroll(false);
+    setTabKeyNavigation(false);
+    setCornerButtonEnabled(false);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(RowHeight);
+    rows->setDefaultSectionSize(RowHeight);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+
+    QHeaderView* header = horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setSectionsClickable(true);
+    header->setSortIndicatorShown(true);
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    connect(header, &QHeaderView::sectionClicked, this, &CMFCListCtrlEx::onHeaderClicked);
+
+    // Scrolling takes the focus, which ends an open editor.
+    auto takeFocus = [this] {
+        if (!hasFocus())
+            setFocus(Qt::OtherFocusReason);
+    };
+    connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, takeFocus);
+    connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, takeFocus);
+}
+
+CMFCListCtrlEx::~CMFCListCtrlEx() = default;
+
+// ---- columns ----
+
+int CMFCListCtrlEx::InsertColumn(int index, const QString& heading, int width)
+{
+    index = std::clamp(index, 0, m_model->columnCount());
+    m_model->insertColumnAt(index, heading);
+    horizontalHeader()->resizeSection(index, width);
+    return index;
+}
+
+bool CMFCListCtrlEx::DeleteColumn(int column)
+{
+    return m_model->removeColumnAt(column);
+}
+
+int CMFCListCtrlEx::GetHeaderItemCount() const
+{
+    return m_model->columnCount();
+}
+
+QString CMFCListCtrlEx::headerText(int column) const
+{
+    return m_model->heading(column);
+}
+
+// ---- rows ----
+
+bool CMFCListCtrlEx::DeleteAllItems()
+{
+    for (const SEditCtrl& editor : std::as_const(m_editors))
+        delete editor.hostedWindow.data();
+    m_editors.clear();
+    m_rowColors.clear();
+    m_block = SCellBlock();
+    m_previousValid = false;
+    m_dragging = false;
+    m_model->clearRows();
+    invalidateItemDataIndex();
+    viewport()->update();
+    return true;
+}
+
+void CMFCListCtrlEx::rowsInserted(int first, int count)
+{
+    for (SColoredRow& entry : m_rowColors) {
+        if (entry.row >= first)
+            entry.row += count;
+    }
+    for (SEditCtrl& editor : m_editors) {
+        if (editor.row >= first)
+            editor.row += count;
+    }
+    invalidateItemDataIndex();
+}
+
+int CMFCListCtrlEx::InsertItem(int row, const QString& text)
+{
+    const int inserted = m_model->insertRowAt(row, text);
+    rowsInserted(inserted, 1);
+    return inserted;
+}
+
+void CMFCListCtrlEx::removeEditorsOfRow(int row)
+{
+    for (qsizetype i = m_editors.size() - 1; i >= 0; --i) {
+        if (m_editors.at(i).row == row) {
+            delete m_editors.at(i).hostedWindow.data();
+            m_editors.removeAt(i);
+        }
+    }
+}
+
+bool CMFCListCtrlEx::DeleteItem(int row)
+{
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    removeEditorsOfRow(row);
+    m_rowColors.removeIf([row](const SColoredRow& entry) { return entry.row == row; });
+    for (SColoredRow& entry : m_rowColors) {
+        if (entry.row > row)
+            --entry.row;
+    }
+    for (SEditCtrl& editor : m_editors) {
+        if (editor.row > row)
+            --editor.row;
+    }
+    m_model->removeRowAt(row);
+    invalidateItemDataIndex();
+    return true;
+}
+
+bool CMFCListCtrlEx::SetItemText(int row, int column, const QString& text)
+{
+    return m_model->setText(row, column, text);
+}
+
+QString CMFCListCtrlEx::GetItemText(int row, int column) const
+{
+    return m_model->text(row, column);
+}
+
+bool CMFCListCtrlEx::SetItemData(int row, qint64 data)
+{
+    if (row < 0 || row >= GetItemCount())
+        return false;
+    invalidateItemDataIndex();
+    return m_model->setItemData(row, data);
+}
+
+qint64 CMFCListCtrlEx::GetItemData(int row) const
+{
+    return m_model->itemData(row);
+}
+
+int CMFCListCtrlEx::GetItemCount() const
+{
+    return m_model->rowCount();
+}
+
+QList<int> CMFCListCtrlEx::SelectedRows() const
+{
+    QList<int> rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    return rows;
+}
+
+// ---- bulk ----
+
+void CMFCListCtrlEx::BeginBulk(qsizetype rowsHint)
+{
+    m_model->beginBulk(rowsHint);
+}
+
+void CMFCListCtrlEx::AppendRow(qint64 itemData, const QByteArrayView* utf8Cells, int count)
+{
+    m_model->appendRow(itemData, utf8Cells, count);
+}
+
+void CMFCListCtrlEx::AppendRow(qint64 itemData, const QList<QByteArrayView>& utf8Cells)
+{
+    m_model->appendRow(itemData, utf8Cells.data(), static_cast<int>(utf8Cells.size()));
+}
+
+void CMFCListCtrlEx::AppendRow(qint64 itemData, const QStringList& cells)
+{
+    m_model->appendRow(itemData, cells);
+}
+
+int CMFCListCtrlEx::EndBulk()
+{
+    const int before = m_model->rowCount();
+    const int added = m_model->endBulk();
+    if (added > 0)
+        rowsInserted(before, added);
+    return added;
+}
+
+// ---- sorting ----
+
+void CMFCListCtrlEx::SetColumnType(int column, int kind)
+{
+    for (qsizetype i = 0; i < m_columnTypes.size(); ++i) {
+        if (m_columnTypes.at(i).column == column) {
+            m_columnTypes.removeAt(i);
+            break;
+        }
+    }
+    m_columnTypes.append({kind, column});
+    if (column == m_lastComparedColumn)
+        m_lastComparedColumn = -1;
+}
+
+void CMFCListCtrlEx::RemoveSortMark()
+{
+    m_sortColumn = -1;
+    m_sortOrder = Qt::AscendingOrder;
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void CMFCListCtrlEx::onHeaderClicked(int column)
+{
+    // The header may have flipped its mark itself; ours is the one that counts.
+    const Qt::SortOrder order = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    SortByColumn(column, order);
+    emit columnClicked(column);
+}
+
+int CMFCListCtrlEx::CompareItems(int rowA, int rowB, int column)
+{
+    if (GetItemData(rowA) == GetItemData(rowB))
+        return 0;
+    if (column != m_lastComparedColumn) {
+        m_block.active = false;
+        m_lastComparedColumn = column;
+        m_cachedKind = 0;
+        for (const SColumnTypes& type : std::as_const(m_columnTypes)) {
+            if (type.column == column) {
+                m_cachedKind = std::max(type.kind, 0);
+                break;
+            }
+        }
+    }
+    return CellCompare::compare(m_cachedKind, m_model->textUtf8(rowA, column),
+                                m_model->textUtf8(rowB, column));
+}
+
+void CMFCListCtrlEx::SortByColumn(int column, Qt::SortOrder order)
+{
+    m_sortColumn = column;
+    m_sortOrder = order;
+    horizontalHeader()->setSortIndicator(column, order);
+    const int n = GetItemCount();
+    if (n < 2 || column < 0 || column >= GetHeaderItemCount())
+        return;
+    // Settles the column's kind, as the first comparison of a sort does.
+    CompareItems(0, 1, column);
+    if (GetItemData(0) == GetItemData(1) && column != m_lastComparedColumn)
+        CompareItems(0, 0, column);
+
+    std::vector<int> rowOrder;
+    auto fill = [&](auto& entries, auto key) {
+        entries.resize(static_cast<size_t>(n));
+        for (int row = 0; row < n; ++row)
+            entries[static_cast<size_t>(row)] = {key(m_model->textUtf8(row, column)), GetItemData(row), row};
+    };
+    switch (m_cachedKind) {
+    case CellCompare::Text:
+    case CellCompare::ReversedText: {
+        std::vector<SortEntry<TextKey>> entries;
+        fill(entries, [](QByteArrayView text) { return TextKey{CellCompare::textPrefixKey(text), text}; });
+        const int sign = m_cachedKind == CellCompare::Text ? 1 : -1;
+        rowOrder = sortedOrder(entries, order, [sign](const TextKey& a, const TextKey& b) {
+            if (a.prefix != b.prefix)
+                return a.prefix < b.prefix ? -sign : sign;
+            return sign * CellCompare::compareText(a.text, b.text);
+        });
+        break;
+    }
+    case CellCompare::Integer: {
+        std::vector<SortEntry<qint64>> entries;
+        fill(entries, CellCompare::leadingInteger);
+        rowOrder =
+            sortedOrder(entries, order, [](qint64 a, qint64 b) { return a == b ? 0 : (a < b ? -1 : 1); });
+        break;
+    }
+    case CellCompare::Real: {
+        std::vector<SortEntry<double>> entries;
+        fill(entries, CellCompare::leadingReal);
+        rowOrder =
+            sortedOrder(entries, order, [](double a, double b) { return a == b ? 0 : (a < b ? -1 : 1); });
+        break;
+    }
+    case CellCompare::DateTime: {
+        std::vector<SortEntry<std::optional<double>>> entries;
+        fill(entries, CellCompare::dateTimeSeconds);
+        rowOrder = sortedOrder(entries, order, CellCompare::compareDateTimes);
+        break;
+    }
+    default:
+        // Every pair compares equal: the order stays.
+        return;
+    }
+    m_model->applyOrder(rowOrder);
+    invalidateItemDataIndex();
+    viewport()->update();
+}
+
+// ---- colours and editors ----
+
+void CMFCListCtrlEx::SetRowColors(int row, const QColor& text, const QColor& background)
+{
+    m_rowColors.removeIf([row](const SColoredRow& entry) { return entry.row == row; });
+    m_rowColors.append({row, text, background});
+    viewport()->update();
+}
+
+const SColoredRow* CMFCListCtrlEx::rowColorFor(int row) const
+{
+    if (m_rowColors.isEmpty())
+        return nullptr;
+    if (!m_itemDataIndexValid) {
+        m_itemDataIndex.clear();
+        const int n = GetItemCount();
+        for (int i = n - 1; i >= 0; --i)
+            m_itemDataIndex.insert(GetItemData(i), i);
+        m_itemDataIndexValid = true;
+    }
+    for (const SColoredRow& entry : m_rowColors) {
+        const auto found = m_itemDataIndex.constFind(entry.row);
+        const int resolved = found != m_itemDataIndex.constEnd() ? found.value() : entry.row;
+        if (resolved == row)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void CMFCListCtrlEx::AddEditor(const SEditCtrl& editor)
+{
+    m_editors.append(editor);
+    viewport()->update();
+}
+
+const SEditCtrl* CMFCListCtrlEx::FindEditor(int row, int column) const
+{
+    for (const SEditCtrl& editor : m_editors) {
+        if (editor.row == row && editor.column == column)
+            return &editor;
+    }
+    return nullptr;
+}
+
+SEditCtrl* CMFCListCtrlEx::findEditor(int row, int column)
+{
+    for (SEditCtrl& editor : m_editors) {
+        if (editor.row == row && editor.column == column)
+            return &editor;
+    }
+    return nullptr;
+}
+
+void CMFCListCtrlEx::toggleCheckBox(int row, int column)
+{
+    SEditCtrl* editor = findEditor(row, column);
+    if (!editor || editor->kind != SEditCtrl::CheckBox || editor->readOnly == 1)
+        return;
+    editor->checked = editor->checked ? 0 : 1;
+    SetItemText(row, column, editor->checked ? QStringLiteral("√") : QStringLiteral("×"));
+    viewport()->update(QRect(0, cellRect(row, column).y(), viewport()->width(), RowHeight));
+    emit cellEdited(row, column);
+}
+
+// ---- painting ----
+
+QRect CMFCListCtrlEx::cellRect(int row, int column) const
+{
+    // Rows all have the same height, so rows beyond the last have a place too.
+    const int y = row * RowHeight - verticalHeader()->offset();
+    const int x = columnViewportPosition(column);
+    const int w = column >= 0 && column < GetHeaderItemCount() ? columnWidth(column) : 0;
+    return QRect(x, y, w, RowHeight);
+}
+
+void CMFCListCtrlEx::drawCell(QPainter* painter, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const
+{
+    const int row = index.row();
+    const int column = index.column();
+    const SEditCtrl* editor = FindEditor(row, column);
+    if (editor && editor->kind == SEditCtrl::HostedWindow) {
+        if (QWidget* window = editor->hostedWindow.data()) {
+            QRect target = option.rect;
+            if (window->parentWidget() && window->parentWidget() != viewport())
+                target.moveTopLeft(viewport()->mapTo(window->parentWidget(), target.topLeft()));
+            if (window->geometry() != target)
+                window->setGeometry(target);
+        }
+        return;
+    }
+
+    const SColoredRow* colors = rowColorFor(row);
+    QColor textColor = colors && colors->text.isValid() ? colors->text : palette().color(QPalette::Text);
+    QColor background;
+    const bool selected = option.state.testFlag(QStyle::State_Selected);
+    if (selected && hasFocus()) {
+        background = palette().color(QPalette::Active, QPalette::Highlight);
+        textColor = palette().color(QPalette::Active, QPalette::HighlightedText);
+    } else if (selected) {
+        background = palette().color(QPalette::Disabled, QPalette::Text);
+    } else if (m_block.active && m_block.contains(row, column)) {
+        background = QColor(BlockColor);
+    } else {
+        background =
+            colors && colors->background.isValid() ? colors->background : palette().color(QPalette::Base);
+    }
+    painter->fillRect(option.rect, background);
+
+    const QRect textRect = option.rect.adjusted(column == 0 ? 2 : 6, 1, -1, -1);
+    if (editor && editor->kind == SEditCtrl::CheckBox) {
+        drawCheckBox(painter, textRect, *editor);
+        return;
+    }
+    const QFont font = QApplication::font();
+    painter->setFont(font);
+    painter->setPen(textColor);
+    const QString text = m_model->text(row, column);
+    const QString shown =
+        QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width(), Qt::TextSingleLine);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+}
+
+void CMFCListCtrlEx::drawCheckBox(QPainter* painter, const QRect& rect, const SEditCtrl& editor) const
+{
+    const int w = rect.width();
+    const int h = rect.height();
+    const int x0 = w > 15 ? rect.left() + (w - 16) / 2 : rect.left();
+    const int y0 = h > 14 ? rect.top() + (h - 15) / 2 : rect.top();
+    const bool pale = editor.readOnly != 0;
+
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    // Outer square (x0, y0)-(x0 + 15, y0 + 15), right and bottom exclusive.
+    painter->fillRect(QRect(x0, y0, 15, 15), Qt::white);
+    painter->setPen(pale ? QColor(212, 213, 213) : QColor(142, 143, 143));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRect(QRect(x0, y0, 14, 14));
+    // Inner square (x0 + 2, y0 + 2)-(x0 + 13, y0 + 13).
+    painter->fillRect(QRect(x0 + 2, y0 + 2, 11, 11), QColor(230, 230, 240));
+    painter->setPen(QColor(184, 187, 191));
+    painter->drawRect(QRect(x0 + 2, y0 + 2, 10, 10));
+    if (editor.checked == 1) {
+        QPen tick(pale ? QColor(163, 221, 152) : QColor(113, 171, 22), 2);
+        painter->setPen(tick);
+        const QPoint points[] = {{x0 + 1, y0 + 8}, {x0 + 5, y0 + 13}, {x0 + 13, y0 + 1}};
+        painter->drawPolyline(points, 3);
+    }
+    painter->restore();
+}
+
+QRect CMFCListCtrlEx::blockRect(const SCellBlock& block) const
+{
+    return cellRect(block.anchorRow, block.anchorColumn) | cellRect(block.endRow, block.endColumn);
+}
+
+void CMFCListCtrlEx::drawBlockFrame(QPainter& painter) const
+{
+    // The header sits above the viewport, so its bottom edge is y = 0 here.
+    constexpr int headerBottom = 0;
+    const QRect r = blockRect(m_block);
+    const int left = r.x();
+    const int right = r.x() + r.width();
+    const int top = r.y();
+    const int bottom = r.y() + r.height();
+    if (bottom <= headerBottom || r.width() <= 0)
+        return;
+    QPen pen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawLine(left, bottom, right, bottom);
+    if (top < headerBottom) {
+        // The block's top lies behind the header: no top edge.
+        painter.drawLine(right, bottom, right, headerBottom);
+        painter.drawLine(left, headerBottom, left, bottom);
+    } else if (top == headerBottom) {
+        painter.drawLine(right, bottom, right, top);
+        painter.drawLine(left, top, left, bottom);
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(left, top, right, top);
+    } else {
+        painter.drawLine(right, bottom, right, top);
+        painter.drawLine(right, top, left, top);
+        painter.drawLine(left, top, left, bottom);
+    }
+}
+
+void CMFCListCtrlEx::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (m_block.active) {
+        QPainter painter(viewport());
+        drawBlockFrame(painter);
+    }
+}
+
+// ---- the cell block ----
+
+void CMFCListCtrlEx::SetBlock(int anchorRow, int anchorColumn, int endRow, int endColumn)
+{
+    setBlockEnd(anchorRow, anchorColumn, true);
+    setBlockEnd(endRow, endColumn, false);
+}
+
+void CMFCListCtrlEx::setBlockEnd(int row, int column, bool newAnchor)
+{
+    if (m_block.active) {
+        m_previousBlock = m_block;
+        m_previousValid = true;
+    }
+    if (newAnchor) {
+        m_block.anchorRow = row;
+        m_block.anchorColumn = column;
+    } else if (m_block.endRow == row && m_block.endColumn == column) {
+        return;
+    }
+    m_block.endRow = row;
+    m_block.endColumn = column;
+    m_block.active = true;
+    QRect dirty = blockRect(m_block);
+    if (m_previousValid)
+        dirty |= blockRect(m_previousBlock);
+    viewport()->update(dirty.adjusted(-2, -2, 2, 2));
+}
+
+QString CMFCListCtrlEx::BlockText(bool wholeRows) const
+{
+    if (m_block.anchorRow < 0)
+        return QString();
+    const int first = wholeRows ? 0 : m_block.left();
+    const int last = wholeRows ? GetHeaderItemCount() - 1 : m_block.right();
+    QString text;
+    for (int row = m_block.top(); row <= m_block.bottom(); ++row) {
+        if (row > m_block.top())
+            text += QLatin1String("\r\n");
+        for (int column = first; column <= last; ++column) {
+            if (column > first)
+                text += QLatin1Char('\t');
+            text += GetItemText(row, column);
+        }
+    }
+    return text;
+}
+
+void CMFCListCtrlEx::copyText(const QString& text)
+{
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setText(text);
+}
+
+void CMFCListCtrlEx::OnCopy()
+{
+    if (m_block.anchorRow >= 0)
+        copyText(BlockText(false));
+}
+
+void CMFCListCtrlEx::OnCopyRow()
+{
+    if (m_block.anchorRow >= 0)
+        copyText(BlockText(true));
+}
+
+void CMFCListCtrlEx::OnPaste()
+{
+    if (m_block.anchorRow < 0)
+        return;
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard)
+        return;
+    const QStringList lines = clipboard->text().split(QLatin1Char('\n'));
+    const int rows = GetItemCount();
+    const int columns = GetHeaderItemCount();
+    for (int n = 0; n < lines.size(); ++n) {
+        const int row = m_block.top() + n;
+        if (row >= rows)
+            break;
+        QString line = lines.at(n);
+        line.remove(QLatin1Char('\r'));
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        int f = 0;
+        int column = m_block.left();
+        while (f < fields.size() && column < columns) {
+            const SEditCtrl* editor = FindEditor(row, column);
+            const bool textKind =
+                editor &&
+                (editor->kind == SEditCtrl::SingleLineEdit || editor->kind == SEditCtrl::MultiLineEdit ||
+                 editor->kind == SEditCtrl::EditableCombo || editor->kind == SEditCtrl::RichEdit);
+            if (textKind) {
+                SetItemText(row, column, fields.at(f));
+                emit cellEdited(row, column);
+                ++f;
+                ++column;
+            } else {
+                f += 2;
+                column += 2;
+            }
+        }
+    }
+}
+
+void CMFCListCtrlEx::OnCommand(int id)
+{
+    switch (id) {
+    case ID_LIST_COPY:
+        OnCopy();
+        break;
+    case ID_LIST_COPYROW:
+        OnCopyRow();
+        break;
+    case ID_LIST_PASTE:
+        OnPaste();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- tooltips and context menu ----
+
+QString CMFCListCtrlEx::ToolTipTextAt(const QPoint& viewportPos) const
+{
+    const QModelIndex index = indexAt(viewportPos);
+    if (!index.isValid())
+        return QString();
+    QString text = GetItemText(index.row(), index.column());
+    if (text.size() > ToolTipLength) {
+        // Never leave half a surrogate pair behind.
+        const int cut = text.at(ToolTipLength - 1).isHighSurrogate() ? ToolTipLength - 1 : ToolTipLength;
+        text.truncate(cut);
+    }
+    return text;
+}
+
+QMenu* CMFCListCtrlEx::CreateContextMenu(const QPoint& viewportPos)
+{
+    const int row = rowAt(viewportPos.y());
+    if (row < 0)
+        return nullptr;
+    const int column = columnAt(viewportPos.x());
+    auto* menu = new QMenu(this);
+    // These texts are the same in every language.
+    auto add = [this, menu](const QString& text, int id) {
+        QAction* action = menu->addAction(text);
+        action->setData(id);
+        connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });
+    };
+    add(QStringLiteral("复制"), ID_LIST_COPY);
+    add(QStringLiteral("复制整行"), ID_LIST_COPYROW);
+    const SEditCtrl* editor = FindEditor(row, column);
+    if (editor && (editor->kind == SEditCtrl::SingleLineEdit || editor->kind == SEditCtrl::MultiLineEdit ||
+                   editor->kind == SEditCtrl::EditableCombo || editor->kind == SEditCtrl::RichEdit))
+        add(QStringLiteral("粘贴"), ID_LIST_PASTE);
+    return menu;
+}
+
+void CMFCListCtrlEx::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = CreateContextMenu(event->pos());
+    if (!menu)
+        return;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+bool CMFCListCtrlEx::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString text = ToolTipTextAt(help->pos());
+        if (text.isEmpty()) {
+            QToolTip::hideText();
+            event->ignore();
+        } else {
+            const QModelIndex index = indexAt(help->pos());
+            QRect rect = cellRect(index.row(), index.column());
+            rect.setRight(std::min(rect.right(), viewport()->width() - 1));
+            QToolTip::showText(help->globalPos(), text, viewport(), rect);
+        }
+        return true;
+    }
+    return QTableView::viewportEvent(event);
+}
+
+// ---- mouse and keys ----
+
+void CMFCListCtrlEx::scrollRowIntoView(int row)
+{
+    QScrollBar* bar = verticalScrollBar();
+    const int y = cellRect(row, 0).y();
+    if (y < 0)
+        bar->setValue(bar->value() + y / RowHeight - (y % RowHeight ? 1 : 0));
+    else if (y + RowHeight > viewport()->height())
+        bar->setValue(row - std::max(1, viewport()->height() / RowHeight) + 1);
+}
+
+void CMFCListCtrlEx::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    m_pressedCell = index;
+    if (index.isValid() && !m_editorOpen) {
+        const int row = index.row();
+        const int column = index.column();
+        const bool right = event->button() == Qt::RightButton;
+        if (event->button() == Qt::LeftButton || (right && !m_block.contains(row, column))) {
+            m_dragging = true;
+            setFocus(Qt::MouseFocusReason);
+            const bool extend = event->modifiers().testFlag(Qt::ShiftModifier) && m_block.anchorRow >= 0;
+            setBlockEnd(row, column, !extend);
+        }
+    }
+    QTableView::mousePressEvent(event);
+}
+
+void CMFCListCtrlEx::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_dragging && !m_editorOpen && GetItemCount() > 0 && GetHeaderItemCount() > 0) {
+        QPoint pos = event->position().toPoint();
+        pos.setX(std::min(pos.x(), columnViewportPosition(GetHeaderItemCount() - 1)));
+        pos.setY(std::min(pos.y(), cellRect(GetItemCount() - 1, 0).y()));
+        const QModelIndex index = indexAt(pos);
+        if (index.isValid()) {
+            setBlockEnd(index.row(), index.column(), false);
+            if (pos.y() > viewport()->height() - RowHeight || pos.y() < RowHeight)
+                scrollRowIntoView(index.row());
+        }
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void CMFCListCtrlEx::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragging = false;
+    QTableView::mouseReleaseEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (index.isValid() && index == m_pressedCell)
+        toggleCheckBox(index.row(), index.column());
+}
+
+void CMFCListCtrlEx::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_C && event->modifiers().testFlag(Qt::ControlModifier)) {
+        // The view's own copy would put only the current cell on the clipboard.
+        OnCopy();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void CMFCListCtrlEx::focusInEvent(QFocusEvent* event)
+{
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void CMFCListCtrlEx::focusOutEvent(QFocusEvent* event)
+{
+    QTableView::focusOutEvent(event);
+    m_dragging = false;
+    viewport()->update();
+}
+
+void CMFCListCtrlEx::wheelEvent(QWheelEvent* event)
+{
+    if (!hasFocus())
+        setFocus(Qt::OtherFocusReason);
+    QTableView::wheelEvent(event);
+}

@@ -1,0 +1,226 @@
+#pragma once
+
+#include "controls/ListModel.h"
+
+#include <QColor>
+#include <QList>
+#include <QPointer>
+#include <QTableView>
+
+#include <memory>
+
+class QMenu;
+
+// Context-menu commands of the list.
+inline constexpr int ID_LIST_COPY = 1025;
+inline constexpr int ID_LIST_COPYROW = 1026;
+inline constexpr int ID_LIST_PASTE = 1027;
+
+// Sort kind of one column (CellCompare::Kind); a column without an entry sorts as text.
+struct SColumnTypes
+{
+    int kind = 0;
+    int column = 0;
+};
+
+// Colours of one row. The row is first looked up as item data, then as a row index.
+struct SColoredRow
+{
+    int row = 0;
+    QColor text;
+    QColor background;
+};
+
+// The in-place editor of one cell.
+struct SEditCtrl
+{
+    enum Kind
+    {
+        SingleLineEdit = 0,
+        MultiLineEdit = 1,
+        EditableCombo = 2,
+        FixedCombo = 3,     // dropped down at once
+        DescribedCombo = 4, // items "word|description" or "word<TAB>description"
+        HostedWindow = 5,   // the caller's window, kept over the cell
+        MonthCalendar = 6,
+        RichEdit = 7,
+        CheckBox = 8, // drawn by the list, toggled by a click
+    };
+
+    int row = 0;
+    int column = 0;
+    int lastColumn = -1; // when greater than column, the editor reaches to this column's right edge
+    QString choices;     // combo items separated by "$"
+    int checked = 0;     // check box: 1 checked
+    int readOnly = 0;    // check box: 1 ignores clicks; any non-zero value draws it pale
+    int kind = SingleLineEdit;
+    QPointer<QWidget> hostedWindow; // destroyed with the record's row
+};
+
+// Report-style table of text rows over a compact model: 18-pixel rows, grid
+// lines, full-row selection of several rows, a rectangular cell block marked
+// with the mouse and copied as tab-separated text, tooltips with the cell
+// text, header-click sorting by a per-column kind, a row-colour table and a
+// cell-editor table kept in step with row insertions and deletions.
+class CMFCListCtrlEx : public QTableView
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RowHeight = 18;
+    static constexpr QRgb BlockColor = qRgb(198, 214, 239);
+    static constexpr int ToolTipLength = 79;
+
+    struct SCellBlock
+    {
+        int anchorRow = -1;
+        int anchorColumn = -1;
+        int endRow = -1;
+        int endColumn = -1;
+        bool active = false;
+
+        int top() const { return std::min(anchorRow, endRow); }
+        int bottom() const { return std::max(anchorRow, endRow); }
+        int left() const { return std::min(anchorColumn, endColumn); }
+        int right() const { return std::max(anchorColumn, endColumn); }
+        bool contains(int row, int column) const
+        {
+            return row >= top() && row <= bottom() && column >= left() && column <= right();
+        }
+    };
+
+    explicit CMFCListCtrlEx(QWidget* parent = nullptr);
+    ~CMFCListCtrlEx() override;
+
+    // Columns (headings left-aligned).
+    int InsertColumn(int index, const QString& heading, int width);
+    bool DeleteColumn(int column);
+    int GetHeaderItemCount() const;
+    QString headerText(int column) const;
+
+    // Rows.
+    bool DeleteAllItems();
+    int InsertItem(int row, const QString& text);
+    bool DeleteItem(int row);
+    bool SetItemText(int row, int column, const QString& text);
+    // Empty for a cell that does not exist.
+    QString GetItemText(int row, int column) const;
+    bool SetItemData(int row, qint64 data);
+    qint64 GetItemData(int row) const;
+    int GetItemCount() const;
+    // Selected rows, ascending.
+    QList<int> SelectedRows() const;
+
+    // Fast path for big results: rows appended between BeginBulk and EndBulk
+    // reach the view in one step. Cells are UTF-8; cells beyond the column
+    // count are dropped. Nothing else may be called on the list in between.
+    void BeginBulk(qsizetype rowsHint = 0);
+    void AppendRow(qint64 itemData, const QByteArrayView* utf8Cells, int count);
+    void AppendRow(qint64 itemData, const QList<QByteArrayView>& utf8Cells);
+    void AppendRow(qint64 itemData, const QStringList& cells);
+    // Returns the number of rows added.
+    int EndBulk();
+
+    // Sorting. A header click sorts by the clicked column (ascending, or the
+    // other way round when it is already the sorted column), sets the header's
+    // sort mark and then emits columnClicked.
+    void SetColumnType(int column, int kind);
+    const QList<SColumnTypes>& columnTypes() const { return m_columnTypes; }
+    void RemoveSortMark();
+    void SortByColumn(int column, Qt::SortOrder order);
+    int sortColumn() const { return m_sortColumn; }
+    Qt::SortOrder sortOrder() const { return m_sortOrder; }
+    // The comparison of two rows by a column: 0 for equal item data, else by
+    // the column's kind.
+    int CompareItems(int rowA, int rowB, int column);
+
+    // Row colours. Replaces an entry of the same row.
+    void SetRowColors(int row, const QColor& text, const QColor& background);
+    const QList<SColoredRow>& rowColors() const { return m_rowColors; }
+
+    // Cell editors. The first record of a cell counts.
+    void AddEditor(const SEditCtrl& editor);
+    const QList<SEditCtrl>& editors() const { return m_editors; }
+    const SEditCtrl* FindEditor(int row, int column) const;
+
+    // The cell block.
+    const SCellBlock& block() const { return m_block; }
+    void SetBlock(int anchorRow, int anchorColumn, int endRow, int endColumn);
+    // The block's cells joined by TAB, rows by CR LF; wholeRows takes every
+    // column of the block's rows. Empty without a block.
+    QString BlockText(bool wholeRows) const;
+
+    // Commands 1025, 1026, 1027.
+    void OnCopy();
+    void OnCopyRow();
+    void OnPaste();
+    void OnCommand(int id);
+
+    // The tooltip of the cell under a viewport point: its text cut to 79
+    // characters; empty off the cells.
+    QString ToolTipTextAt(const QPoint& viewportPos) const;
+    // The context menu for a right click at a viewport point; none below the
+    // last row. The caller owns it.
+    QMenu* CreateContextMenu(const QPoint& viewportPos);
+
+    // A cell's rectangle in viewport coordinates, grid line included.
+    QRect cellRect(int row, int column) const;
+
+signals:
+    void columnClicked(int column);
+    void cellEdited(int row, int column);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    class CellDelegate;
+    friend class CellDelegate;
+
+    void drawCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const;
+    void drawCheckBox(QPainter* painter, const QRect& rect, const SEditCtrl& editor) const;
+    const SColoredRow* rowColorFor(int row) const;
+    SEditCtrl* findEditor(int row, int column);
+    void setBlockEnd(int row, int column, bool newAnchor);
+    QRect blockRect(const SCellBlock& block) const;
+    void drawBlockFrame(QPainter& painter) const;
+    void onHeaderClicked(int column);
+    void scrollRowIntoView(int row);
+    void copyText(const QString& text);
+    void removeEditorsOfRow(int row);
+    void rowsInserted(int first, int count);
+    void invalidateItemDataIndex() { m_itemDataIndexValid = false; }
+    void toggleCheckBox(int row, int column);
+
+    CListModel* m_model;
+
+    int m_editRow = -1;
+    int m_editColumn = -1;
+    QList<SColoredRow> m_rowColors;
+    QList<SEditCtrl> m_editors;
+    QList<SColumnTypes> m_columnTypes;
+    int m_lastComparedColumn = -1;
+    int m_cachedKind = 0;
+    SCellBlock m_block;
+    SCellBlock m_previousBlock;
+    bool m_previousValid = false;
+    bool m_dragging = false;
+    bool m_editorOpen = false;
+    int m_sortColumn = -1;
+    Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
+    QModelIndex m_pressedCell;
+
+    // Item data -> first row holding it, for the row-colour lookup; built on
+    // demand while the row-colour table is in use.
+    mutable QHash<qint64, int> m_itemDataIndex;
+    mutable bool m_itemDataIndexValid = false;
+};
