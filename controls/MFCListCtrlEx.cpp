@@ -1,6 +1,10 @@
 #include "MFCListCtrlEx.h"
 
 #include "controls/CellCompare.h"
+#include "controls/ComboBoxMCExt.h"
+#include "controls/EditEx.h"
+#include "controls/MonthCalCtrlEx.h"
+#include "controls/RichEditCtrlEx.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -15,6 +19,7 @@
 #include <QToolTip>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 class CMFCListCtrlEx::CellDelegate : public QStyledItemDelegate
@@ -112,9 +117,15 @@ CMFCListCtrlEx::CMFCListCtrlEx(QWidget* parent)
     };
     connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, takeFocus);
     connect(horizontalScrollBar(), &QScrollBar::actionTriggered, this, takeFocus);
+    m_focusConnection = connect(qApp, &QApplication::focusChanged, this, &CMFCListCtrlEx::onFocusChanged);
 }
 
-CMFCListCtrlEx::~CMFCListCtrlEx() = default;
+CMFCListCtrlEx::~CMFCListCtrlEx()
+{
+    // The children go after this part of the object; their focus changes must
+    // not reach it.
+    disconnect(m_focusConnection);
+}
 
 // ---- columns ----
 
@@ -801,6 +812,8 @@ void CMFCListCtrlEx::mousePressEvent(QMouseEvent* event)
         }
     }
     QTableView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && index.isValid() && !m_editorOpen)
+        openEditor(index.row(), index.column());
 }
 
 void CMFCListCtrlEx::mouseMoveEvent(QMouseEvent* event)
@@ -859,4 +872,179 @@ void CMFCListCtrlEx::wheelEvent(QWheelEvent* event)
     if (!hasFocus())
         setFocus(Qt::OtherFocusReason);
     QTableView::wheelEvent(event);
+}
+
+// ---- in-place editors ----
+
+void CMFCListCtrlEx::openEditor(int row, int column)
+{
+    m_editRow = row;
+    m_editColumn = column;
+    QRect rect = cellRect(row, column);
+    const SEditCtrl* record = FindEditor(row, column);
+    if (!record)
+        return;
+    if (record->lastColumn > column && record->lastColumn < GetHeaderItemCount()) {
+        const QRect last = cellRect(row, record->lastColumn);
+        rect.setWidth(last.x() + last.width() - rect.x());
+    }
+    if (m_block.active) {
+        m_block.active = false;
+        viewport()->update();
+    }
+    const int kind = record->kind;
+    const QString choices = record->choices;
+    const QString text = GetItemText(row, column);
+    auto dropOld = [this](QWidget* old) {
+        if (old) {
+            setFocus(Qt::OtherFocusReason);
+            old->hide();
+            old->deleteLater();
+        }
+    };
+
+    switch (kind) {
+    case SEditCtrl::SingleLineEdit: {
+        m_editorOpen = true;
+        dropOld(m_edit);
+        auto* edit = new CEditEx(viewport());
+        connect(edit, &CEditEx::finishRequested, this, &CMFCListCtrlEx::finishEditor);
+        edit->setFont(font());
+        edit->setGeometry(rect);
+        edit->setText(text.left(254));
+        edit->selectAll();
+        m_edit = edit;
+        break;
+    }
+    case SEditCtrl::MultiLineEdit:
+    case SEditCtrl::RichEdit: {
+        m_editorOpen = true;
+        dropOld(m_richEdit);
+        auto* edit = new CRichEditCtrlEx(viewport());
+        connect(edit, &CRichEditCtrlEx::finishRequested, this, &CMFCListCtrlEx::finishEditor);
+        edit->setObjectName(QString::number(kind == SEditCtrl::RichEdit
+                                                ? CRichEditCtrlEx::RichEditControlId
+                                                : CRichEditCtrlEx::MultiLineControlId));
+        edit->setFont(font());
+        edit->setGeometry(rect);
+        edit->setVerticalScrollBarPolicy(kind == SEditCtrl::RichEdit ? Qt::ScrollBarAlwaysOn
+                                                                     : Qt::ScrollBarAlwaysOff);
+        edit->setPlainText(text.left(254));
+        if (kind == SEditCtrl::MultiLineEdit)
+            edit->selectAll();
+        m_richEdit = edit;
+        break;
+    }
+    case SEditCtrl::EditableCombo:
+    case SEditCtrl::FixedCombo:
+    case SEditCtrl::DescribedCombo: {
+        m_editorOpen = true;
+        dropOld(m_combo);
+        CComboBoxExt* combo =
+            kind == SEditCtrl::DescribedCombo ? new CComboBoxMCExt(viewport()) : new CComboBoxExt(viewport());
+        connect(combo, &CComboBoxExt::finishRequested, this, &CMFCListCtrlEx::finishEditor);
+        if (kind == SEditCtrl::EditableCombo)
+            combo->makeEditable();
+        combo->setFont(font());
+        combo->setGeometry(rect);
+        combo->setChoices(choices, text);
+        m_combo = combo;
+        break;
+    }
+    case SEditCtrl::MonthCalendar: {
+        m_editorOpen = true;
+        dropOld(m_calendar);
+        auto* calendar = new CMonthCalCtrlEx(viewport());
+        connect(calendar, &CMonthCalCtrlEx::finishRequested, this, &CMFCListCtrlEx::finishEditor);
+        calendar->setFont(font());
+        const int right = rect.x() + rect.width();
+        calendar->setGeometry(
+            QRect(QPoint(right - CMonthCalCtrlEx::Size.width(), rect.y()), CMonthCalCtrlEx::Size));
+        const QByteArray utf8 = text.toUtf8();
+        if (const auto seconds = CellCompare::dateTimeSeconds(utf8))
+            calendar->setSelectedDate(
+                QDate::fromJulianDay(static_cast<qint64>(std::floor(*seconds / 86400.0))));
+        m_calendar = calendar;
+        break;
+    }
+    default:
+        // Check boxes, hosted windows and unknown kinds open nothing.
+        return;
+    }
+
+    m_editKind = kind;
+    QWidget* editor = kind == SEditCtrl::SingleLineEdit ? static_cast<QWidget*>(m_edit.data())
+                      : kind == SEditCtrl::MultiLineEdit || kind == SEditCtrl::RichEdit
+                          ? static_cast<QWidget*>(m_richEdit.data())
+                      : kind == SEditCtrl::MonthCalendar ? static_cast<QWidget*>(m_calendar.data())
+                                                         : static_cast<QWidget*>(m_combo.data());
+    m_activeEditor = editor;
+    editor->show();
+    editor->setFocus(Qt::MouseFocusReason);
+    if ((kind == SEditCtrl::FixedCombo || kind == SEditCtrl::DescribedCombo) && m_combo)
+        m_combo->showPopup();
+}
+
+bool CMFCListCtrlEx::isInsideEditor(const QWidget* widget) const
+{
+    const QWidget* editor = m_activeEditor.data();
+    if (!editor || !widget)
+        return false;
+    if (widget == editor || editor->isAncestorOf(widget))
+        return true;
+    // The combo's drop-down list is a window of its own.
+    if (editor == m_combo.data() && m_combo->view() && widget->window() == m_combo->view()->window())
+        return true;
+    return false;
+}
+
+void CMFCListCtrlEx::onFocusChanged(QWidget*, QWidget* now)
+{
+    if (!m_editorOpen || !m_activeEditor || !now || isInsideEditor(now))
+        return;
+    finishEditor();
+}
+
+void CMFCListCtrlEx::finishEditor()
+{
+    if (!m_editorOpen || !m_activeEditor)
+        return;
+    QWidget* editor = m_activeEditor.data();
+    QString value;
+    bool commit = false;
+    switch (m_editKind) {
+    case SEditCtrl::SingleLineEdit:
+        value = m_edit->text();
+        commit = m_edit->commit();
+        m_edit->setCommit(false);
+        break;
+    case SEditCtrl::MultiLineEdit:
+    case SEditCtrl::RichEdit:
+        value = m_richEdit->toPlainText();
+        commit = m_richEdit->commit();
+        m_richEdit->setCommit(false);
+        break;
+    case SEditCtrl::MonthCalendar:
+        value = m_calendar->value();
+        commit = m_calendar->commit();
+        m_calendar->setCommit(false);
+        break;
+    default:
+        value = m_combo->value();
+        commit = m_combo->commit();
+        m_combo->setCommit(false);
+        m_combo->hidePopup();
+        break;
+    }
+    const int row = m_editRow;
+    const int column = m_editColumn;
+    const bool changed = commit && value != GetItemText(row, column) && SetItemText(row, column, value);
+
+    m_editorOpen = false;
+    m_activeEditor = nullptr;
+    if (editor->hasFocus() || editor->isAncestorOf(QApplication::focusWidget()))
+        setFocus(Qt::OtherFocusReason);
+    editor->hide();
+    if (changed)
+        emit cellEdited(row, column);
 }

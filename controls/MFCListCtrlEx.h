@@ -10,6 +10,10 @@
 #include <memory>
 
 class QMenu;
+class CEditEx;
+class CRichEditCtrlEx;
+class CComboBoxExt;
+class CMonthCalCtrlEx;
 
 // Context-menu commands of the list.
 inline constexpr int ID_LIST_COPY = 1025;
@@ -142,6 +146,15 @@ public:
     void AddEditor(const SEditCtrl& editor);
     const QList<SEditCtrl>& editors() const { return m_editors; }
     const SEditCtrl* FindEditor(int row, int column) const;
+    // The cell most recently left-clicked, and the editor open on it (none
+    // when closed). A left click on a cell with a record of an editor kind
+    // opens the editor over the cell; it closes on Enter (single-line and
+    // combo kinds), Escape (dropping the value), choosing an item or a date,
+    // or losing the focus. A changed value is written and cellEdited sent.
+    int editRow() const { return m_editRow; }
+    int editColumn() const { return m_editColumn; }
+    bool isEditorOpen() const { return m_editorOpen; }
+    QWidget* activeEditor() const { return m_activeEditor; }
 
     // The cell block.
     const SCellBlock& block() const { return m_block; }
@@ -200,11 +213,22 @@ private:
     void rowsInserted(int first, int count);
     void invalidateItemDataIndex() { m_itemDataIndexValid = false; }
     void toggleCheckBox(int row, int column);
+    void openEditor(int row, int column);
+    void finishEditor();
+    void onFocusChanged(QWidget* old, QWidget* now);
+    bool isInsideEditor(const QWidget* widget) const;
 
     CListModel* m_model;
 
     int m_editRow = -1;
     int m_editColumn = -1;
+    QPointer<CEditEx> m_edit;
+    QPointer<CRichEditCtrlEx> m_richEdit;
+    QPointer<CComboBoxExt> m_combo;
+    QPointer<CMonthCalCtrlEx> m_calendar;
+    QPointer<QWidget> m_activeEditor;
+    int m_editKind = -1;
+    QMetaObject::Connection m_focusConnection;
     QList<SColoredRow> m_rowColors;
     QList<SEditCtrl> m_editors;
     QList<SColumnTypes> m_columnTypes;
