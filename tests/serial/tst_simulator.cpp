@@ -1,0 +1,185 @@
+// The virtual scale: its printouts, and its bursts read back through the port.
+#include "serial/ComPort.h"
+#include "store/TextCodec.h"
+#include "tools/ScaleSimulator.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+QString simulatorPath()
+{
+    return QString::fromLocal8Bit(qgetenv("TARELOG_BINARY_DIR")) + QStringLiteral("/tools/tarelog-sim");
+}
+
+struct SReceived
+{
+    std::mutex lock;
+    QByteArray bytes;
+    std::atomic<int> count{0};
+
+    static void onData(void* user, const unsigned char* data, int n)
+    {
+        auto* self = static_cast<SReceived*>(user);
+        std::lock_guard guard(self->lock);
+        self->bytes.append(reinterpret_cast<const char*>(data), n);
+        self->count += n;
+    }
+};
+
+// G, T and N of a ticket, in hundredths.
+struct SWeights
+{
+    int gross = -1, tare = -1, net = -1;
+};
+
+SWeights ticketWeights(const QString& text, const QString& g, const QString& t, const QString& n)
+{
+    auto hundredths = [&](const QString& label) {
+        const QRegularExpression re(QStringLiteral("\r\n%1: *(\\d+)\\.(\\d\\d)kg\r\n").arg(label));
+        const QRegularExpressionMatch m = re.match(text);
+        return m.hasMatch() ? m.captured(1).toInt() * 100 + m.captured(2).toInt() : -1;
+    };
+    return {hundredths(g), hundredths(t), hundredths(n)};
+}
+
+} // namespace
+
+class TestSimulator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void burstsFollowTheirStyle_data();
+    void burstsFollowTheirStyle();
+    void ticketWeightsAddUp_data();
+    void ticketWeightsAddUp();
+    void burstsArriveThroughThePort();
+    void stopsOnTerminate();
+};
+
+void TestSimulator::burstsFollowTheirStyle_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("pattern"); // one burst, after decoding from 936
+    const QString date = QStringLiteral("Date: \\d{4}-\\d\\d-\\d\\d\r\nTime: \\d\\d:\\d\\d:\\d\\d\r\n");
+    QTest::newRow("ticket") << QStringLiteral("ticket")
+                            << QStringLiteral("\x02  SHOP 01\r\n") + date +
+                                   QStringLiteral("G: [ \\d]\\d\\.\\d\\dkg\r\nT: [ \\d]\\d\\.\\d\\dkg\r\n"
+                                                  "N: [ \\d]\\d\\.\\d\\dkg\r\n");
+    QTest::newRow("ticket-cn") << QStringLiteral("ticket-cn")
+                               << QStringLiteral(
+                                      "\x02  称重单 01\r\n日期: \\d{4}-\\d\\d-\\d\\d\r\n时间: "
+                                      "\\d\\d:\\d\\d:\\d\\d\r\n毛重: [ \\d]\\d\\.\\d\\dkg\r\n"
+                                      "皮重: [ \\d]\\d\\.\\d\\dkg\r\n净重: [ \\d]\\d\\.\\d\\dkg\r\n");
+    QTest::newRow("net") << QStringLiteral("net") << QStringLiteral("NET \\d+\\.\\d\\d kg\r\n");
+    QTest::newRow("st") << QStringLiteral("st") << QStringLiteral("ST,GS,\\+\\d{4}\\.\\d\\dkg\r\n");
+}
+
+void TestSimulator::burstsFollowTheirStyle()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, pattern);
+    const QRegularExpression re(QRegularExpression::anchoredPattern(pattern));
+
+    CScaleSimulator a(format, true, 7);
+    CScaleSimulator b(format, true, 7);
+    CScaleSimulator other(format, true, 8);
+    QVERIFY(a.IsValid());
+    QByteArrayList fromA, fromOther;
+    for (int i = 0; i < 5; ++i) {
+        const QByteArray burst = a.NextBurst();
+        QCOMPARE(b.NextBurst(), burst); // the same seed prints the same
+        fromA << burst;
+        fromOther << other.NextBurst();
+        const QString text = CTextCodec::decode(936, burst);
+        QVERIFY2(re.match(text).hasMatch(), qPrintable(text));
+    }
+    QVERIFY(fromA != fromOther);
+    QVERIFY(QSet<QByteArray>(fromA.begin(), fromA.end()).size() > 1); // the weight changes
+}
+
+void TestSimulator::ticketWeightsAddUp_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("ticket") << QStringLiteral("ticket") << QStringList{"G", "T", "N"};
+    QTest::newRow("ticket-cn") << QStringLiteral("ticket-cn") << QStringList{"毛重", "皮重", "净重"};
+}
+
+void TestSimulator::ticketWeightsAddUp()
+{
+    QFETCH(QString, format);
+    QFETCH(QStringList, labels);
+    CScaleSimulator scale(format, true, 42);
+    QString lastTime;
+    for (int i = 0; i < 200; ++i) {
+        const QString text = CTextCodec::decode(936, scale.NextBurst());
+        const SWeights w = ticketWeights(text, labels[0], labels[1], labels[2]);
+        QVERIFY2(w.net > 0 && w.tare >= 0, qPrintable(text));
+        QCOMPARE(w.gross - w.tare, w.net);
+        QVERIFY(w.gross < 10000); // fits the printed width
+        const QString time = text.section(QStringLiteral("\r\n"), 2, 2);
+        QVERIFY(time != lastTime); // the clock moves on
+        lastTime = time;
+    }
+}
+
+void TestSimulator::burstsArriveThroughThePort()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    const QString logPath = dir.filePath(QStringLiteral("sent.bin"));
+    QProcess sim;
+    sim.start(simulatorPath(), {"--count", "2", "--interval", "700", "--baud", "115200", "--seed", "7",
+                                "--format", "ticket", "--link", link, "--log", logPath});
+    QVERIFY2(sim.waitForReadyRead(10000), qPrintable(sim.errorString()));
+    const QString device = QString::fromLocal8Bit(sim.readLine()).trimmed();
+    QVERIFY(device.startsWith(QStringLiteral("/dev/pts/")));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), device);
+
+    SReceived got;
+    CComPort port;
+    port.SetCallback(&SReceived::onData, &got);
+    QVERIFY(port.Open(link, 115200));
+    QVERIFY(sim.waitForFinished(20000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(link) && !QFileInfo(link).isSymLink()); // removed on the way out
+
+    QFile log(logPath);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QByteArray sent = log.readAll();
+    CScaleSimulator expected(QStringLiteral("ticket"), true, 7);
+    QByteArray twoBursts = expected.NextBurst();
+    twoBursts += expected.NextBurst();
+    QCOMPARE(sent, twoBursts);
+    QTRY_COMPARE_WITH_TIMEOUT(got.count.load(), int(sent.size()), 5000);
+    port.Close();
+    QCOMPARE(got.bytes, sent);
+}
+
+void TestSimulator::stopsOnTerminate()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    QProcess sim;
+    sim.start(simulatorPath(), {"--interval", "100", "--link", link});
+    QVERIFY(sim.waitForReadyRead(10000));
+    QVERIFY(QFileInfo(link).isSymLink());
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(sim.exitCode(), 0);
+    QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+QTEST_GUILESS_MAIN(TestSimulator)
+#include "tst_simulator.moc"
