@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QStringView>
+
+// Column widths fitted to their texts without asking a font system, so the
+// result is the same on every machine. Widths are counted in the widest digit
+// of the workbook's default font (Arial 10): Latin letters from a table of
+// Arial's advances, CJK ideographs, kana, Hangul, full-width forms and emoji as two.
+
+// The width of the longest line of text.
+double TextWidthInDigits(QStringView text);
+
+// The column width (1/256 of a character, padding included) that shows a text
+// of the given width, with a little room to spare; never below the default
+// column width and never above the widest column a sheet allows.
+int ColumnWidthFor(double digits);

@@ -1,0 +1,117 @@
+#include "records/ExportCommand.h"
+
+#include "records/ListExport.h"
+#include "records/TableSource.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+QString chooseFile(const SExportHooks& hooks, QWidget* parent, const QString& initialName,
+                   const QString& filter)
+{
+    if (hooks.chooseFile)
+        return hooks.chooseFile(parent, initialName, filter);
+    // The export asks about an existing file itself, after adding the extension.
+    return QFileDialog::getSaveFileName(parent, QString(), initialName, filter, nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+bool ask(const SExportHooks& hooks, QWidget* parent, const QString& text)
+{
+    const QString caption = QApplication::applicationDisplayName();
+    if (hooks.ask)
+        return hooks.ask(parent, caption, text);
+    QMessageBox box(QMessageBox::Question, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void showError(const SExportHooks& hooks, QWidget* parent, const QString& text)
+{
+    const QString caption = QApplication::applicationDisplayName();
+    if (hooks.showError)
+        hooks.showError(parent, caption, text);
+    else
+        QMessageBox::warning(parent, caption, text);
+}
+
+void openFile(const SExportHooks& hooks, const QString& path)
+{
+    if (hooks.openFile)
+        hooks.openFile(path);
+    else
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace
+
+QString ExportPathFor(const QString& chosen)
+{
+    return chosen.contains(QLatin1String(".xls")) ? chosen : chosen + QLatin1String(".xls");
+}
+
+int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& title,
+                      const SExportHooks& hooks)
+{
+    // Refused before the operator picks a file, so nothing is written.
+    const QString tooLong = ExportRowLimitMessage(list.rowCount());
+    if (!tooLong.isEmpty()) {
+        showError(hooks, parent, tooLong);
+        return 0;
+    }
+
+    const QString chosen = chooseFile(
+        hooks, parent, title, QCoreApplication::translate("ExportCommand", "Excel 97-2003 Files (*.xls)"));
+    if (chosen.isEmpty())
+        return 0;
+    const QString path = ExportPathFor(chosen);
+
+    const QFileInfo existing(path);
+    if (existing.exists() || existing.isSymLink()) {
+        if (!ask(hooks, parent,
+                 QCoreApplication::translate("ExportCommand", "%1 已经存在，要替换它吗？")
+                     .arg(QDir::toNativeSeparators(path))))
+            return 0;
+    }
+
+    std::unique_ptr<QProgressDialog> progressDialog;
+    ExportProgress progress;
+    if (list.rowCount() > hooks.progressRows) {
+        progressDialog = std::make_unique<QProgressDialog>(parent);
+        progressDialog->setWindowModality(Qt::WindowModal);
+        progressDialog->setLabelText(QCoreApplication::translate("ExportCommand", "Writing the workbook…"));
+        progressDialog->setMinimumDuration(500);
+        progressDialog->setRange(0, list.rowCount());
+        progress = [dialog = progressDialog.get()](int done, int total) {
+            dialog->setMaximum(total);
+            dialog->setValue(done);
+            return !dialog->wasCanceled();
+        };
+    }
+    QString error;
+    const bool written = WriteWorkbook(list, title, path, &error, progress);
+    progressDialog.reset();
+    if (!written) {
+        // An empty reason means the operator stopped it in the progress dialog.
+        if (!error.isEmpty())
+            showError(
+                hooks, parent,
+                QCoreApplication::translate("ExportCommand", "The workbook could not be saved as %1.\n%2")
+                    .arg(QDir::toNativeSeparators(path), error));
+        return 0;
+    }
+
+    // The same words in every language.
+    if (ask(hooks, parent,
+            QStringLiteral("导出报表保存于") + QDir::toNativeSeparators(path) + QStringLiteral("是否打开?")))
+        openFile(hooks, path);
+    return 1;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class ITableSource;
+class QWidget;
+
+// What the export asks the operator and the system. An empty hook uses the
+// real thing (file dialog, message box, the system's opener); tests replace them.
+struct SExportHooks
+{
+    // The save dialog; returns the chosen path, empty when cancelled.
+    std::function<QString(QWidget* parent, const QString& initialName, const QString& filter)> chooseFile;
+    // A Yes/No question with the question icon; true for Yes.
+    std::function<bool(QWidget* parent, const QString& caption, const QString& text)> ask;
+    // A message about a failure, with an OK button.
+    std::function<void(QWidget* parent, const QString& caption, const QString& text)> showError;
+    // Opens the saved workbook in the program the system associates with it.
+    std::function<void(const QString& path)> openFile;
+    // Lists with more rows than this are written behind a progress dialog.
+    int progressRows = 2000;
+};
+
+// The file name the export writes for a chosen one: ".xls" is appended unless
+// the name already contains ".xls" somewhere (case-sensitive), so "report"
+// becomes "report.xls" and "data.xls.old" stays as it is.
+QString ExportPathFor(const QString& chosen);
+
+// Writes what list shows into a new .xls workbook titled title: asks for the
+// file, asks before replacing one, writes, then offers to open it. Returns 1
+// when the workbook was written, 0 when the operator cancelled, the list is
+// too long for one sheet, or writing failed (the failure is shown).
+int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& title,
+                      const SExportHooks& hooks = {});

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// A table as the export reads it: column headings, then rows of cell texts in
+// the order shown. The records browser's list is adapted to it.
+class ITableSource
+{
+public:
+    virtual ~ITableSource() = default;
+
+    virtual int columnCount() const = 0;
+    virtual QString headerText(int column) const = 0;
+    virtual int rowCount() const = 0;
+    virtual QString cellText(int row, int column) const = 0;
+};
