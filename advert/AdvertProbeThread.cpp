@@ -1,10 +1,18 @@
 #include "advert/AdvertProbeThread.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QHostAddress>
+#include <QList>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include <netdb.h>
+#include <sys/socket.h>
 
 std::atomic<bool> advertOnline{false};
 
@@ -13,6 +21,54 @@ namespace {
 bool isOnlineStatus(int status)
 {
     return status >= 200 && status <= 300;
+}
+
+// "HTTP/1.1 204 No Content" -> 204; anything else -> 0.
+int parseStatusLine(const QByteArray& line)
+{
+    const QList<QByteArray> parts = line.trimmed().split(' ');
+    if (parts.size() < 2 || !parts.at(0).startsWith("HTTP/") || parts.at(1).size() != 3)
+        return 0;
+    bool ok = false;
+    const int status = parts.at(1).toInt(&ok);
+    return ok ? status : 0;
+}
+
+// One name lookup. The system resolver cannot be interrupted, so it runs on a thread of its
+// own that nobody waits for: a lookup stuck on an unreachable name server holds up neither
+// the next attempt nor the end of the program. Whoever waits for the answer registers a
+// receiver and clears it when it goes away.
+struct SLookup
+{
+    std::mutex mutex;
+    QObject* receiver = nullptr;
+    std::function<void()> onDone; // run on the receiver's thread
+    bool done = false;
+    QList<QHostAddress> addresses;
+};
+
+void startLookup(const std::shared_ptr<SLookup>& lookup, const QByteArray& host)
+{
+    std::thread([lookup, host] {
+        addrinfo hints{};
+        hints.ai_family = AF_UNSPEC;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        QList<QHostAddress> addresses;
+        if (getaddrinfo(host.constData(), nullptr, &hints, &found) == 0) {
+            for (const addrinfo* a = found; a; a = a->ai_next) {
+                const QHostAddress address(a->ai_addr);
+                if (!address.isNull() && !addresses.contains(address))
+                    addresses.append(address);
+            }
+            freeaddrinfo(found);
+        }
+        const std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->addresses = addresses;
+        lookup->done = true;
+        if (lookup->receiver)
+            QMetaObject::invokeMethod(lookup->receiver, lookup->onDone, Qt::QueuedConnection);
+    }).detach();
 }
 
 } // namespace
@@ -43,49 +99,124 @@ void CAdvertProbeThread::Stop()
 void CAdvertProbeThread::run()
 {
     const QUrl url(m_url);
-    if (m_url.isEmpty() || !url.isValid() || m_online.load(std::memory_order_acquire))
+    if (url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 || url.host().isEmpty() ||
+        m_online.load(std::memory_order_acquire))
         return;
 
-    // The timer outlives the manager: destroying the manager aborts an attempt in flight,
-    // whose handler is bound to the timer and must find it still there.
+    const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    const quint16 port = static_cast<quint16>(url.port(80));
+    QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+    if (target.isEmpty())
+        target = "/";
+    // Fetched from the server, never from a cache; only the status line is ever read.
+    const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " +
+                               url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
+                               "\r\nUser-Agent: Tarelog\r\nAccept: */*\r\nCache-Control: no-cache\r\n"
+                               "Pragma: no-cache\r\nConnection: close\r\n\r\n";
+
+    QObject context;
     QTimer pause;
     pause.setSingleShot(true);
     pause.setInterval(m_intervalMs);
-    QNetworkAccessManager net;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setInterval(m_timeoutMs);
+    QTcpSocket socket;
+    std::shared_ptr<SLookup> lookup;
+    QList<QHostAddress> candidates;
+    QByteArray answer;
+    bool inAttempt = false;
+    bool connected = false;
 
-    QObject::connect(&pause, &QTimer::timeout, &net, [&] {
-        QNetworkRequest request(url);
-        request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
-        // A redirect is an answer of its own (3xx), not something to follow.
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-        request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("Tarelog"));
-        request.setTransferTimeout(m_timeoutMs);
-        QNetworkReply* reply = net.get(request);
+    auto finish = [&](int status) {
+        if (!inAttempt)
+            return;
+        inAttempt = false;
+        deadline.stop();
+        socket.abort();
+        if (isInterruptionRequested())
+            return;
+        if (isOnlineStatus(status))
+            m_online.store(true, std::memory_order_release);
+        emit attemptFinished(status);
+        if (isOnlineStatus(status))
+            quit();
+        else
+            pause.start();
+    };
+    // The addresses of a name are tried in turn until one takes the connection.
+    auto connectNext = [&] {
+        if (!inAttempt)
+            return;
+        if (candidates.isEmpty()) {
+            finish(0);
+            return;
+        }
+        socket.abort();
+        answer.clear();
+        connected = false;
+        socket.connectToHost(candidates.takeFirst(), port);
+    };
 
-        // The status line is all we need: the attempt is settled as soon as the headers are
-        // in, and the rest of the answer is dropped.
-        auto settle = [&, reply] {
-            if (isInterruptionRequested())
+    QObject::connect(&socket, &QTcpSocket::connected, &context, [&] {
+        connected = true;
+        socket.write(request);
+    });
+    QObject::connect(&socket, &QTcpSocket::readyRead, &context, [&] {
+        answer += socket.read(1024 - answer.size());
+        const qsizetype eol = answer.indexOf('\n');
+        if (eol >= 0)
+            finish(parseStatusLine(answer.left(eol)));
+        else if (answer.size() >= 1024)
+            finish(0);
+    });
+    // Closed by the server, or the connection failed.
+    auto closed = [&] {
+        if (!inAttempt)
+            return;
+        if (connected) {
+            // Whatever came before the close still counts.
+            if (socket.isOpen())
+                answer += socket.read(1024 - answer.size());
+            const qsizetype eol = answer.indexOf('\n');
+            finish(parseStatusLine(eol >= 0 ? answer.left(eol) : answer));
+        } else {
+            QMetaObject::invokeMethod(&context, connectNext, Qt::QueuedConnection);
+        }
+    };
+    QObject::connect(&socket, &QTcpSocket::errorOccurred, &context, closed);
+    QObject::connect(&socket, &QTcpSocket::disconnected, &context, closed);
+    QObject::connect(&deadline, &QTimer::timeout, &context, [&] { finish(0); });
+
+    QObject::connect(&pause, &QTimer::timeout, &context, [&] {
+        inAttempt = true;
+        deadline.start();
+        QHostAddress literal;
+        if (literal.setAddress(QString::fromLatin1(host))) {
+            candidates = {literal};
+            connectNext();
+            return;
+        }
+        // A lookup still stuck from an earlier attempt is waited for, not repeated.
+        if (lookup && !lookup->done)
+            return;
+        lookup = std::make_shared<SLookup>();
+        lookup->receiver = &context;
+        lookup->onDone = [&, which = lookup.get()] {
+            if (lookup.get() != which)
                 return;
-            const QVariant attribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            if (!attribute.isValid() && reply->isRunning())
-                return;
-            reply->disconnect(&pause);
-            QMetaObject::invokeMethod(reply, &QNetworkReply::abort, Qt::QueuedConnection);
-            reply->deleteLater();
-            const int status = attribute.toInt();
-            if (isOnlineStatus(status))
-                m_online.store(true, std::memory_order_release);
-            emit attemptFinished(status);
-            if (isOnlineStatus(status))
-                quit();
-            else
-                pause.start();
+            const std::lock_guard<std::mutex> lock(which->mutex);
+            candidates = which->addresses;
+            QMetaObject::invokeMethod(&context, connectNext, Qt::QueuedConnection);
         };
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, &pause, settle);
-        QObject::connect(reply, &QNetworkReply::finished, &pause, settle);
+        startLookup(lookup, host);
     });
 
     pause.start();
     exec();
+
+    if (lookup) {
+        const std::lock_guard<std::mutex> lock(lookup->mutex);
+        lookup->receiver = nullptr;
+    }
 }

@@ -9,10 +9,12 @@
 // by the probe thread, read by the hosts' advert timers.
 extern std::atomic<bool> advertOnline;
 
-// Asks the advert page's server, every few seconds, whether the page is there: an HTTP GET
-// whose status line is all that counts (200 to 300 inclusive means online; the body is never
-// read). On success it sets the flag and ends; otherwise it goes on for as long as it runs.
-// One per process, started by the main window. An empty address turns it off.
+// Asks the advert page's server, every few seconds, whether the page is there: an HTTP/1.1 GET
+// over a plain socket whose status line is all that counts (200 to 300 inclusive means online;
+// the body is never read, redirects are not followed). On success it sets the flag and ends;
+// otherwise it goes on for as long as it runs. One per process, started by the main window.
+// Only http: addresses are probed; an empty address turns it off. The first attempt leaves one
+// interval after start(), each further one an interval after the previous one ended.
 class CAdvertProbeThread : public QThread
 {
     Q_OBJECT
@@ -28,8 +30,9 @@ public:
     // Stops the thread if it still runs.
     ~CAdvertProbeThread() override;
 
-    // Ends the probe and waits for the thread: an attempt in flight is abandoned. Safe to call
-    // before start(), after the thread ended on its own, and more than once.
+    // Ends the probe and waits for the thread: an attempt in flight is abandoned. Returns at
+    // once even while a name lookup hangs (lookups run on a thread nobody waits for). Safe to
+    // call before start(), after the thread ended on its own, and more than once.
     void Stop();
 
 signals:

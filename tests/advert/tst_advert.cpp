@@ -38,6 +38,7 @@ public:
         QByteArray body;
         QByteArray contentType = "text/html";
         bool hang = false; // accept and never answer
+        QByteArray raw;    // sent as it is instead of an HTTP answer
     };
 
     CTestHttpServer() { connect(&m_server, &QTcpServer::newConnection, this, &CTestHttpServer::accept); }
@@ -53,6 +54,7 @@ public:
     QList<SReply> plan;
     QHash<QString, SReply> routes;
     QStringList requests;
+    QList<QByteArray> heads; // request line and headers of each request
     std::function<void(const QString& path)> onRequest;
 
 private:
@@ -72,6 +74,7 @@ private:
         if (!buffer.contains("\r\n\r\n"))
             return;
         const QList<QByteArray> requestLine = buffer.left(buffer.indexOf("\r\n")).split(' ');
+        heads.append(buffer.left(buffer.indexOf("\r\n\r\n")));
         m_buffers.remove(socket);
         const QString path = requestLine.value(1);
         requests.append(path);
@@ -85,6 +88,11 @@ private:
             reply = plan.size() > 1 ? plan.takeFirst() : plan.first();
         if (reply.hang)
             return;
+        if (!reply.raw.isEmpty()) {
+            socket->write(reply.raw);
+            socket->disconnectFromHost();
+            return;
+        }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Test\r\n";
         if (reply.status >= 300 && reply.status < 400)
             head += "Location: /elsewhere\r\n";
@@ -158,6 +166,7 @@ private slots:
     void probeStatus_data();
     void probeStatus();
     void probeGoesOnUntilSuccess();
+    void probeByName();
     void probeAttemptTimesOut();
     void probeWithDefaultTimings();
     void probeStopsCleanly();
@@ -198,22 +207,29 @@ void TestAdvert::cleanupTestCase()
 void TestAdvert::probeStatus_data()
 {
     QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("raw"); // instead of an answer with that code
     QTest::addColumn<bool>("online");
-    QTest::newRow("199") << 199 << false;
-    QTest::newRow("200") << 200 << true;
-    QTest::newRow("204") << 204 << true;
-    QTest::newRow("300") << 300 << true;
-    QTest::newRow("301") << 301 << false;
-    QTest::newRow("404") << 404 << false;
-    QTest::newRow("500") << 500 << false;
+    QTest::newRow("199") << 199 << QByteArray() << false;
+    QTest::newRow("200") << 200 << QByteArray() << true;
+    QTest::newRow("204") << 204 << QByteArray() << true;
+    QTest::newRow("300") << 300 << QByteArray() << true;
+    QTest::newRow("301") << 301 << QByteArray() << false;
+    QTest::newRow("404") << 404 << QByteArray() << false;
+    QTest::newRow("500") << 500 << QByteArray() << false;
+    QTest::newRow("HTTP/1.0, no reason") << 200 << QByteArray("HTTP/1.0 200\r\n\r\n") << true;
+    QTest::newRow("status line cut by close") << 204 << QByteArray("HTTP/1.1 204 No Content") << true;
+    QTest::newRow("not HTTP") << 0 << QByteArray("SSH-2.0-OpenSSH_9.2\r\n") << false;
+    QTest::newRow("no status line") << 0 << QByteArray("\r") << false;
 }
 
 void TestAdvert::probeStatus()
 {
     QFETCH(int, code);
+    QFETCH(QByteArray, raw);
     QFETCH(bool, online);
     CTestHttpServer server;
     server.plan = {status(code)};
+    server.plan.first().raw = raw;
     QVERIFY(server.listen());
     std::atomic<bool> flag{false};
     CAdvertProbeThread probe(server.url(QStringLiteral("/AD/AD1.htm")), flag, 20, 2000);
@@ -265,6 +281,23 @@ void TestAdvert::probeGoesOnUntilSuccess()
     // Each request left only after the previous answer was weighed: none of them set the flag.
     QCOMPARE(onlineAtRequest, (QList<bool>{false, false, false, false, false}));
     QCOMPARE(server.requests.size(), 5);
+}
+
+void TestAdvert::probeByName()
+{
+    // The name goes through the resolver; of its addresses, the one listening takes it.
+    CTestHttpServer server;
+    server.plan = {status(200)};
+    QVERIFY(server.listen());
+    std::atomic<bool> flag{false};
+    CAdvertProbeThread probe(QStringLiteral("http://localhost:%1/AD/AD1.htm").arg(server.port()), flag, 20,
+                             2000);
+    probe.start();
+    QTRY_VERIFY_WITH_TIMEOUT(flag.load(), 10000);
+    QCOMPARE(server.requests, QStringList{QStringLiteral("/AD/AD1.htm")});
+    const QList<QByteArray> head = server.heads.first().split('\n');
+    QCOMPARE(head.first().trimmed(), QByteArray("GET /AD/AD1.htm HTTP/1.1"));
+    QVERIFY(head.contains("Host: localhost:" + QByteArray::number(server.port()) + "\r"));
 }
 
 void TestAdvert::probeAttemptTimesOut()
