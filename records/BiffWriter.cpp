@@ -52,43 +52,39 @@ bool isCompressible(QStringView text)
 }
 
 // A little-endian byte buffer that frames records: type, body size, body.
+// Close to a million small records go through it, so it writes through a
+// pointer into storage grown by doubling rather than appending piece by piece.
 class CBiffBuffer
 {
 public:
-    QByteArray data;
+    qsizetype pos() const { return m_size; }
+    void reserve(qsizetype bytes) { grow(bytes); }
+    QByteArray take()
+    {
+        m_data.resize(m_size);
+        return std::move(m_data);
+    }
 
-    qsizetype pos() const { return data.size(); }
-    void u8(quint8 v) { data.append(static_cast<char>(v)); }
-    void u16(quint16 v)
-    {
-        const char b[2] = {static_cast<char>(v), static_cast<char>(v >> 8)};
-        data.append(b, 2);
-    }
-    void u32(quint32 v)
-    {
-        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
-                           static_cast<char>(v >> 24)};
-        data.append(b, 4);
-    }
+    void u8(quint8 v) { *room(1) = static_cast<char>(v); }
+    void u16(quint16 v) { qToLittleEndian(v, room(2)); }
+    void u32(quint32 v) { qToLittleEndian(v, room(4)); }
     void f64(double v)
     {
         quint64 bits;
         std::memcpy(&bits, &v, sizeof bits);
-        u32(static_cast<quint32>(bits));
-        u32(static_cast<quint32>(bits >> 32));
+        qToLittleEndian(bits, room(8));
     }
-    void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, data.data() + at); }
+    void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, m_data.data() + at); }
 
     // Characters of a string in the chosen width (1 byte for Latin-1, else UTF-16LE).
     void chars(QStringView text, bool wide)
     {
         if (wide) {
-            const qsizetype at = data.size();
-            data.resize(at + text.size() * 2);
-            qToLittleEndian<quint16>(text.utf16(), text.size(), data.data() + at);
+            qToLittleEndian<quint16>(text.utf16(), text.size(), room(text.size() * 2));
         } else {
+            char* out = room(text.size());
             for (QChar c : text)
-                data.append(static_cast<char>(c.unicode()));
+                *out++ = static_cast<char>(c.unicode());
         }
     }
 
@@ -103,7 +99,7 @@ public:
     {
         const qsizetype body = pos() - header - 4;
         Q_ASSERT(body <= kMaxBody);
-        qToLittleEndian(static_cast<quint16>(body), data.data() + header + 2);
+        qToLittleEndian(static_cast<quint16>(body), m_data.data() + header + 2);
     }
     void record(quint16 type, std::initializer_list<quint16> words)
     {
@@ -112,6 +108,24 @@ public:
             u16(w);
         end(at);
     }
+
+private:
+    char* room(qsizetype bytes)
+    {
+        if (m_size + bytes > m_data.size())
+            grow(std::max(m_size + bytes, m_data.size() * 2));
+        char* at = m_data.data() + m_size;
+        m_size += bytes;
+        return at;
+    }
+    void grow(qsizetype capacity)
+    {
+        if (capacity > m_data.size())
+            m_data.resize(capacity);
+    }
+
+    QByteArray m_data;
+    qsizetype m_size = 0;
 };
 
 // One sheet cell as it goes into the file.
@@ -621,11 +635,11 @@ QByteArray CWorkbookStreamBuilder::build()
     qsizetype textUnits = 0;
     for (quint32 id : m_sstOrder)
         textUnits += m_book.strings().at(id).size();
-    m_out.data.reserve(static_cast<qsizetype>(m_sstTotal) * 14 + textUnits * 2 +
-                       static_cast<qsizetype>(m_sstOrder.size()) * 3 + (1 << 16));
+    m_out.reserve(static_cast<qsizetype>(m_sstTotal) * 14 + textUnits * 2 +
+                  static_cast<qsizetype>(m_sstOrder.size()) * 3 + (1 << 16));
     writeGlobals();
     writeSheet();
-    return std::move(m_out.data);
+    return m_out.take();
 }
 
 } // namespace

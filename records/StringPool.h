@@ -29,6 +29,7 @@ private:
 
     std::vector<char16_t> m_text;
     std::vector<quint64> m_ends;
-    std::vector<quint32> m_hashes;
-    std::vector<quint32> m_slots; // id + 1, 0 = free
+    // Each slot holds a text's hash (high half) and id + 1 (low half; 0 = free),
+    // so a probe compares hashes without touching the texts.
+    std::vector<quint64> m_slots;
 };
