@@ -36,7 +36,6 @@ QByteArray charsetOf(const QByteArray& contentType)
 
 CWebBrowser2::CWebBrowser2(QWidget* parent)
     : QTextBrowser(parent)
-    , m_net(new QNetworkAccessManager(this))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -69,7 +68,7 @@ void CWebBrowser2::Navigate(const QString& address)
     if (isWebUrl(url)) {
         QNetworkRequest request(url);
         request.setTransferTimeout(kPageTimeoutMs);
-        m_pageReply = m_net->get(request);
+        m_pageReply = net()->get(request);
         connect(m_pageReply, &QNetworkReply::finished, this,
                 [this, reply = m_pageReply.data()] { onPageFinished(reply); });
         return;
@@ -82,6 +81,13 @@ void CWebBrowser2::Navigate(const QString& address)
     const QFileInfo info(file.fileName());
     showHtml(bytes, {}, QUrl::fromLocalFile(info.absoluteFilePath()));
     emit pageLoaded(!bytes.isEmpty());
+}
+
+QNetworkAccessManager* CWebBrowser2::net()
+{
+    if (!m_net)
+        m_net = new QNetworkAccessManager(this);
+    return m_net;
 }
 
 void CWebBrowser2::cancelFetches()
@@ -151,7 +157,7 @@ QVariant CWebBrowser2::loadResource(int type, const QUrl& name)
     m_pendingImages.insert(url, {name});
     QNetworkRequest request(url);
     request.setTransferTimeout(kPageTimeoutMs);
-    QNetworkReply* reply = m_net->get(request);
+    QNetworkReply* reply = net()->get(request);
     m_imageReplies.append(reply);
     connect(reply, &QNetworkReply::finished, this,
             [this, reply, url, generation = m_generation] { onImageFinished(reply, url, generation); });

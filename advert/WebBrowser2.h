@@ -44,8 +44,9 @@ private:
     void onImageFinished(QNetworkReply* reply, const QUrl& url, quint64 generation);
     void openLink(const QUrl& link);
     void cancelFetches();
+    QNetworkAccessManager* net();
 
-    QNetworkAccessManager* m_net;
+    QNetworkAccessManager* m_net = nullptr; // made at the first web address
     QPointer<QNetworkReply> m_pageReply;
     QList<QPointer<QNetworkReply>> m_imageReplies;
     // Resource names as the document asked for them, by the web address they were fetched from.
