@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -90,8 +91,7 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
         progressDialog->setLabelText(QCoreApplication::translate("ExportCommand", "Writing the workbook…"));
         progressDialog->setMinimumDuration(500);
         progressDialog->setRange(0, list.rowCount());
-        progress = [dialog = progressDialog.get()](int done, int total) {
-            dialog->setMaximum(total);
+        progress = [dialog = progressDialog.get()](int done, int) {
             dialog->setValue(done);
             return !dialog->wasCanceled();
         };
