@@ -87,6 +87,15 @@ QString CListModel::heading(int column) const
     return m_headings.value(column);
 }
 
+bool CListModel::setHeading(int column, const QString& heading)
+{
+    if (column < 0 || column >= m_headings.size())
+        return false;
+    m_headings[column] = heading;
+    emit headerDataChanged(Qt::Horizontal, column, column);
+    return true;
+}
+
 const char* CListModel::rowData(const RowRef& ref) const
 {
     if (ref.length == 0)

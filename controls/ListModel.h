@@ -31,6 +31,7 @@ public:
     void insertColumnAt(int index, const QString& heading);
     bool removeColumnAt(int index);
     QString heading(int column) const;
+    bool setHeading(int column, const QString& heading);
 
     // Rows. insertRowAt clamps the index into [0, rowCount()] and returns it.
     int insertRowAt(int row, const QString& firstCell);

@@ -152,6 +152,12 @@ QString CMFCListCtrlEx::headerText(int column) const
     return m_model->heading(column);
 }
 
+bool CMFCListCtrlEx::SetColumnHeading(int column, const QString& heading)
+{
+    // Only the caption changes; width and alignment stay.
+    return m_model->setHeading(column, heading);
+}
+
 // ---- rows ----
 
 bool CMFCListCtrlEx::DeleteAllItems()
@@ -321,21 +327,26 @@ void CMFCListCtrlEx::onHeaderClicked(int column)
     emit columnClicked(column);
 }
 
+void CMFCListCtrlEx::settleComparedColumn(int column)
+{
+    if (column == m_lastComparedColumn)
+        return;
+    m_block.active = false;
+    m_lastComparedColumn = column;
+    m_cachedKind = 0;
+    for (const SColumnTypes& type : std::as_const(m_columnTypes)) {
+        if (type.column == column) {
+            m_cachedKind = std::max(type.kind, 0);
+            break;
+        }
+    }
+}
+
 int CMFCListCtrlEx::CompareItems(int rowA, int rowB, int column)
 {
     if (GetItemData(rowA) == GetItemData(rowB))
         return 0;
-    if (column != m_lastComparedColumn) {
-        m_block.active = false;
-        m_lastComparedColumn = column;
-        m_cachedKind = 0;
-        for (const SColumnTypes& type : std::as_const(m_columnTypes)) {
-            if (type.column == column) {
-                m_cachedKind = std::max(type.kind, 0);
-                break;
-            }
-        }
-    }
+    settleComparedColumn(column);
     return CellCompare::compare(m_cachedKind, m_model->textUtf8(rowA, column),
                                 m_model->textUtf8(rowB, column));
 }
@@ -348,10 +359,15 @@ void CMFCListCtrlEx::SortByColumn(int column, Qt::SortOrder order)
     const int n = GetItemCount();
     if (n < 2 || column < 0 || column >= GetHeaderItemCount())
         return;
-    // Settles the column's kind, as the first comparison of a sort does.
-    CompareItems(0, 1, column);
-    if (GetItemData(0) == GetItemData(1) && column != m_lastComparedColumn)
-        CompareItems(0, 0, column);
+    // When every row has the same item data all rows compare equal before
+    // their texts are even looked at: nothing moves, and the block stays.
+    const qint64 first = GetItemData(0);
+    bool differ = false;
+    for (int row = 1; row < n && !differ; ++row)
+        differ = GetItemData(row) != first;
+    if (!differ)
+        return;
+    settleComparedColumn(column);
 
     std::vector<int> rowOrder;
     auto fill = [&](auto& entries, auto key) {
@@ -590,6 +606,16 @@ void CMFCListCtrlEx::drawBlockFrame(QPainter& painter) const
 void CMFCListCtrlEx::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (m_sortColumn >= 0 && m_sortColumn < GetHeaderItemCount()) {
+        // The sorted column's strip is tinted below the last row.
+        const int top = GetItemCount() * RowHeight - verticalHeader()->offset();
+        if (top < viewport()->height()) {
+            QPainter painter(viewport());
+            const QRect strip(columnViewportPosition(m_sortColumn), std::max(top, 0),
+                              columnWidth(m_sortColumn), viewport()->height() - std::max(top, 0));
+            painter.fillRect(strip, palette().color(QPalette::Base).darker(104));
+        }
+    }
     if (m_block.active) {
         QPainter painter(viewport());
         drawBlockFrame(painter);

@@ -101,6 +101,7 @@ public:
     bool DeleteColumn(int column);
     int GetHeaderItemCount() const;
     QString headerText(int column) const;
+    bool SetColumnHeading(int column, const QString& heading);
 
     // Rows.
     bool DeleteAllItems();
@@ -207,6 +208,7 @@ private:
     QRect blockRect(const SCellBlock& block) const;
     void drawBlockFrame(QPainter& painter) const;
     void onHeaderClicked(int column);
+    void settleComparedColumn(int column);
     void scrollRowIntoView(int row);
     void copyText(const QString& text);
     void removeEditorsOfRow(int row);

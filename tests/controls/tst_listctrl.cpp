@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -69,6 +70,8 @@ private slots:
     void sort_data();
     void sort();
     void headerClickTogglesAndNotifies();
+    void blockFrame_data();
+    void blockFrame();
     void tablesFollowRows();
     void cellsSurviveRewritesAndColumnChanges();
     void bulkAppend();
@@ -217,28 +220,42 @@ void TestListCtrl::sort_data()
     QTest::addColumn<QStringList>("cells");
     QTest::addColumn<QList<qint64>>("itemData");
     QTest::addColumn<QStringList>("ascending");
+    QTest::addColumn<QStringList>("descending");
 
     const QList<qint64> ids{1, 2, 3, 4, 5};
     QTest::newRow("text, UTF-16 order") << 0 << QStringList{"b", "B", "a", "\u00e9", "\U0001F600"} << ids
-                                        << QStringList{"B", "a", "b", "\u00e9", "\U0001F600"};
+                                        << QStringList{"B", "a", "b", "\u00e9", "\U0001F600"}
+                                        << QStringList{"\U0001F600", "\u00e9", "b", "a", "B"};
     QTest::newRow("text, surrogates before U+E000")
         << 0 << QStringList{"\uFF21", "\U0001F600", "\uE000", "\u3042", "x"} << ids
-        << QStringList{"x", "\u3042", "\U0001F600", "\uE000", "\uFF21"};
+        << QStringList{"x", "\u3042", "\U0001F600", "\uE000", "\uFF21"}
+        << QStringList{"\uFF21", "\uE000", "\U0001F600", "\u3042", "x"};
     QTest::newRow("integer") << 1 << QStringList{"10", "9", "-3", "abc", " +7kg"} << ids
-                             << QStringList{"-3", "abc", " +7kg", "9", "10"};
+                             << QStringList{"-3", "abc", " +7kg", "9", "10"}
+                             << QStringList{"10", "9", " +7kg", "abc", "-3"};
     QTest::newRow("real") << 2 << QStringList{"1.5", "1.25e1", "-0.5", "2", ".75"} << ids
-                          << QStringList{"-0.5", ".75", "1.5", "2", "1.25e1"};
+                          << QStringList{"-0.5", ".75", "1.5", "2", "1.25e1"}
+                          << QStringList{"1.25e1", "2", "1.5", ".75", "-0.5"};
     QTest::newRow("date-time") << 3
                                << QStringList{"2024-03-05 12:30:00", "2024-03-05 09:00:00", "2023-12-31",
                                               "not a date", "2024/01/02 08:00"}
                                << ids
                                << QStringList{"not a date", "2023-12-31", "2024/01/02 08:00",
-                                              "2024-03-05 09:00:00", "2024-03-05 12:30:00"};
-    QTest::newRow("reversed text") << 4 << QStringList{"b", "c", "a", "d", "a"} << ids
-                                   << QStringList{"d", "c", "b", "a", "a"};
+                                              "2024-03-05 09:00:00", "2024-03-05 12:30:00"}
+                               << QStringList{"2024-03-05 12:30:00", "2024-03-05 09:00:00",
+                                              "2024/01/02 08:00", "2023-12-31", "not a date"};
+    QTest::newRow("reversed text") << 4 << QStringList{"b", "c", "a", "d", "a2"} << ids
+                                   << QStringList{"d", "c", "b", "a2", "a"}
+                                   << QStringList{"a", "a2", "b", "c", "d"};
     // Every row with item data 0, as in the main window: the order stays.
     QTest::newRow("equal item data") << 1 << QStringList{"3", "1", "2", "5", "4"}
-                                     << QList<qint64>{0, 0, 0, 0, 0} << QStringList{"3", "1", "2", "5", "4"};
+                                     << QList<qint64>{0, 0, 0, 0, 0} << QStringList{"3", "1", "2", "5", "4"}
+                                     << QStringList{"3", "1", "2", "5", "4"};
+    // The first two rows share item data: they stay in their order, and the
+    // column's kind still counts for the others.
+    QTest::newRow("first rows share item data")
+        << 1 << QStringList{"9", "10", "-3", "abc", " +7kg"} << QList<qint64>{7, 7, 1, 2, 3}
+        << QStringList{"-3", "abc", " +7kg", "9", "10"} << QStringList{"9", "10", " +7kg", "abc", "-3"};
 }
 
 void TestListCtrl::sort()
@@ -247,13 +264,18 @@ void TestListCtrl::sort()
     QFETCH(QStringList, cells);
     QFETCH(QList<qint64>, itemData);
     QFETCH(QStringList, ascending);
+    QFETCH(QStringList, descending);
 
-    ListFixture f(0, 2);
+    ListFixture f(0, 3);
     for (int r = 0; r < cells.size(); ++r) {
         f.list.InsertItem(r, QString::number(r));
         f.list.SetItemText(r, 1, cells.at(r));
+        f.list.SetItemText(r, 2, QString::number(cells.size() - r));
         f.list.SetItemData(r, itemData.at(r));
     }
+    // Sorting another column first leaves a kind behind that must not stick.
+    f.list.SetColumnType(2, 4);
+    f.list.horizontalHeader()->sectionClicked(2);
     f.list.SetColumnType(1, kind);
     f.list.horizontalHeader()->sectionClicked(1);
     QCOMPARE(f.column(1), ascending);
@@ -262,19 +284,7 @@ void TestListCtrl::sort()
         QCOMPARE(f.list.GetItemData(r), itemData.at(f.list.GetItemText(r, 0).toInt()));
 
     f.list.horizontalHeader()->sectionClicked(1);
-    const bool allEqual = std::all_of(itemData.begin(), itemData.end(), [](qint64 v) { return v == 0; });
-    if (allEqual) {
-        QCOMPARE(f.column(1), ascending);
-    } else {
-        QStringList descending = f.column(1);
-        std::reverse(descending.begin(), descending.end());
-        // Ties keep their relative order in both directions, so only the
-        // distinct texts must run backwards.
-        descending.removeDuplicates();
-        QStringList expected = ascending;
-        expected.removeDuplicates();
-        QCOMPARE(descending, expected);
-    }
+    QCOMPARE(f.column(1), descending);
 }
 
 void TestListCtrl::headerClickTogglesAndNotifies()
@@ -296,6 +306,51 @@ void TestListCtrl::headerClickTogglesAndNotifies()
     QCOMPARE(header->sortIndicatorSection(), -1);
     QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, second);
     QCOMPARE(header->sortIndicatorOrder(), Qt::AscendingOrder);
+}
+
+void TestListCtrl::blockFrame_data()
+{
+    QTest::addColumn<int>("topRow");
+    QTest::addColumn<int>("scrolledRows");
+    QTest::addColumn<int>("topEdgePixels");
+
+    QTest::newRow("below the header") << 2 << 0 << 2;
+    QTest::newRow("touching the header") << 0 << 0 << 1;
+    QTest::newRow("cut by the header") << 0 << 1 << 0;
+}
+
+void TestListCtrl::blockFrame()
+{
+    QFETCH(int, topRow);
+    QFETCH(int, scrolledRows);
+    QFETCH(int, topEdgePixels);
+
+    // Empty cells, so that only the frame is black.
+    ListFixture f(0, 3);
+    for (int r = 0; r < 30; ++r)
+        f.list.InsertItem(r, QString());
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    f.list.verticalScrollBar()->setValue(scrolledRows);
+    f.list.SetBlock(topRow, 0, topRow + 3, 1);
+
+    const QImage image = f.list.viewport()->grab().toImage();
+    const QRect block = f.list.cellRect(topRow, 0) | f.list.cellRect(topRow + 3, 1);
+    auto black = [&image](int x, int y) { return QColor(image.pixel(x, y)) == Qt::black; };
+    const int middle = block.x() + 40; // inside column 0, off the grid lines
+    int topPixels = 0;
+    for (int y = 0; y < block.y() + block.height() - 4; ++y)
+        topPixels += black(middle, y) ? 1 : 0;
+    QCOMPARE(topPixels, topEdgePixels);
+    // The sides run from the header (or the top edge) to the bottom edge.
+    for (int y = std::max(block.y(), 0) + 2; y < block.y() + block.height() - 2; y += 5) {
+        QVERIFY2(black(block.x(), y) || black(block.x() - 1, y), qPrintable(QString::number(y)));
+        const int right = block.x() + block.width();
+        QVERIFY2(black(right, y) || black(right - 1, y), qPrintable(QString::number(y)));
+    }
+    const int bottom = block.y() + block.height();
+    QVERIFY(black(middle, bottom) || black(middle, bottom - 1));
+    // Inside, the block's own colour.
+    QCOMPARE(QColor(image.pixel(middle, bottom - 9)), QColor(CMFCListCtrlEx::BlockColor));
 }
 
 void TestListCtrl::tablesFollowRows()

@@ -16,6 +16,7 @@ private slots:
     void dropDownCopyOutlivesCallersMenu();
     void tableHoldsFiftyButtons();
     void pressTakesFocus();
+    void paintsItsFrame();
 };
 
 namespace {
@@ -134,6 +135,25 @@ void TestToolBar::pressTakesFocus()
     QTRY_VERIFY(edit->hasFocus());
     QTest::mouseClick(bar->itemWidget(1), Qt::LeftButton);
     QTRY_VERIFY(bar->hasFocus());
+}
+
+void TestToolBar::paintsItsFrame()
+{
+    CToolBarEx bar;
+    addFour(bar);
+    bar.ApplyButtons();
+    bar.resize(500, bar.sizeHint().height());
+    const QImage image = bar.grab().toImage();
+    const int h = image.height();
+    QCOMPARE(h, 61);
+    for (const int x : {0, 250, 499}) {
+        QCOMPARE(QColor(image.pixel(x, 0)), QColor(243, 243, 250));
+        QCOMPARE(QColor(image.pixel(x, 2)), QColor(172, 168, 153));
+        QCOMPARE(QColor(image.pixel(x, 3)), QColor(Qt::white));
+        QCOMPARE(QColor(image.pixel(x, h - 1)), QColor(172, 168, 153));
+    }
+    // Right of the last button.
+    QCOMPARE(QColor(image.pixel(490, h / 2)), QColor(243, 243, 250));
 }
 
 QTEST_MAIN(TestToolBar)
