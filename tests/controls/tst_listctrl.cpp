@@ -417,6 +417,10 @@ void TestListCtrl::cellsSurviveRewritesAndColumnChanges()
     QCOMPARE(f.list.GetItemText(7, 2), QStringLiteral("r7c1"));
     f.list.DeleteColumn(0);
     QCOMPARE(f.list.GetItemText(7, 1), QStringLiteral("r7c1"));
+    QVERIFY(f.list.SetColumnHeading(1, QStringLiteral("renamed")));
+    QCOMPARE(f.list.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("renamed"));
+    QCOMPARE(f.list.columnWidth(1), 80);
+    QVERIFY(!f.list.SetColumnHeading(3, QStringLiteral("none")));
     QVERIFY(f.list.GetItemText(7, 5).isEmpty());
     QVERIFY(f.list.GetItemText(400, 0).isEmpty());
 }
