@@ -1,19 +1,76 @@
 #include "app/DecodeCommand.h"
+#include "app/ExportCommandLine.h"
+#include "app/TarelogApp.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
 
+namespace {
+
+const char* const kUsage =
+    "usage:\n"
+    "  tarelog [--connect PORT] [--baud RATE]   run the program; PORT is COMn or a device path,\n"
+    "                                           opened at start at RATE (default 9600)\n"
+    "  tarelog decode [--skip N] [--types DIGITS] [--codepage CP] [--chunk N] FILE...\n"
+    "                                           show how captured printouts decode\n"
+    "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076] OUT.xls\n"
+    "                                           write the records of a date range to a workbook\n"
+    "  tarelog --help | --version\n";
+
+int runCommand(int argc, char* argv[], int (*command)(const QStringList&, QTextStream&, QTextStream&))
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Tarelog"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return command(app.arguments().mid(2), out, err);
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
-    if (argc >= 2 && qstrcmp(argv[1], "decode") == 0) {
-        QCoreApplication app(argc, argv);
-        QStringList args = app.arguments().mid(2);
-        QTextStream out(stdout);
-        QTextStream err(stderr);
-        return RunDecodeCommand(args, out, err);
+    if (argc >= 2 && qstrcmp(argv[1], "decode") == 0)
+        return runCommand(argc, argv, &RunDecodeCommand);
+    if (argc >= 2 && qstrcmp(argv[1], "export") == 0)
+        return runCommand(argc, argv, &RunExportCommand);
+
+    CTarelogApp::SStartOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("tarelog %s\n", TARELOG_VERSION);
+            return 0;
+        }
+        if ((a == "--connect" || a == "--baud") && i + 1 < argc) {
+            const QByteArray value(argv[++i]);
+            if (a == "--connect") {
+                options.connectPort = QString::fromLocal8Bit(value);
+            } else {
+                bool ok = false;
+                options.baud = value.toInt(&ok);
+                if (!ok || options.baud <= 0) {
+                    std::fprintf(stderr, "tarelog: --baud wants a rate such as 9600, not \"%s\"\n",
+                                 value.constData());
+                    return 2;
+                }
+            }
+            continue;
+        }
+        std::fprintf(stderr, "tarelog: unknown argument \"%s\"\n%s", argv[i], kUsage);
+        return 2;
     }
-    std::fputs("tarelog: the window is not built yet; try 'tarelog decode FILE'\n", stderr);
-    return 2;
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarelog"));
+    QApplication::setApplicationVersion(QStringLiteral(TARELOG_VERSION));
+    QApplication::setOrganizationName(QStringLiteral("Tarelog"));
+    return CTarelogApp::InitInstance(options);
 }

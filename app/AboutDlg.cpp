@@ -1,0 +1,30 @@
+#include "app/AboutDlg.h"
+
+#include "app/TarelogApp.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CAboutDlg::CAboutDlg(QWidget* parent)
+    : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("关于 Tarelog"));
+    auto* iconLabel = new QLabel(this);
+    iconLabel->setPixmap(CTarelogApp::AppIcon().pixmap(32, 32));
+    auto* text = new QLabel(QStringLiteral("Tarelog 电子秤数据记录器 %1 版\n"
+                                           "版权所有 (C) 2026 Tarelog\n"
+                                           "www.tarelog.example")
+                                .arg(QStringLiteral(TARELOG_VERSION)),
+                            this);
+    auto* buttons = new QDialogButtonBox(this);
+    buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* row = new QHBoxLayout;
+    row->addWidget(iconLabel, 0, Qt::AlignTop);
+    row->addWidget(text, 1);
+    auto* column = new QVBoxLayout(this);
+    column->addLayout(row);
+    column->addWidget(buttons);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QDialog>
+
+// The about box. It is in Chinese whatever the interface language.
+class CAboutDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CAboutDlg(QWidget* parent = nullptr);
+};

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QStringList>
+#include <QTextStream>
+
+// tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076] OUT.xls
+// Runs the records browser's search on Tarelog.db in the working directory with the
+// stored layout and writes the workbook the browser's export writes, title included.
+// Returns 0 on success, 2 for bad arguments, 1 when the search or the write fails.
+int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err);

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QIcon>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+class CSettingsStore;
+
+// The application: chooses the interface language, installs its translations,
+// holds the icon lists and runs the main window until it closes.
+class CTarelogApp
+{
+public:
+    struct SStartOptions
+    {
+        QString connectPort; // --connect: "COMn" or a device path
+        int baud = 9600;     // --baud
+    };
+
+    // Returns the process exit code.
+    static int InitInstance(const SStartOptions& options);
+
+    // Installs the translators of the stored language; returns the language in use.
+    static int InstallLanguage(const CSettingsStore& store);
+
+    static QIcon AppIcon();
+    // The shared 32x32 icon list (twelve icons); the records browser's toolbar uses it.
+    static const QList<QIcon>& ImageList();
+    // The main window's own five toolbar images.
+    static QList<QIcon> MainToolbarImages();
+    // Starts this program again in the current working directory.
+    static void Relaunch();
+};

@@ -1,0 +1,522 @@
+#include "app/TarelogDlg.h"
+
+#include "advert/AdvertFiles.h"
+#include "advert/AdvertPanel.h"
+#include "advert/AdvertProbeThread.h"
+#include "advert/WebBrowser2.h"
+#include "app/AboutDlg.h"
+#include "app/CommandIds.h"
+#include "app/DialogUnits.h"
+#include "app/TarelogApp.h"
+#include "controls/ComboBoxMy.h"
+#include "controls/MFCListCtrlEx.h"
+#include "controls/RHTipWnd.h"
+#include "controls/ToolBarEx.h"
+#include "records/ShowAllDataDlg.h"
+#include "serial/ConnectDlg.h"
+#include "serial/PortMap.h"
+#include "serial/SerialException.h"
+#include "settings/Language.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "settings/TarelogSetDlg.h"
+#include "store/Readings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QShortcut>
+
+namespace {
+
+constexpr int kCommitDelayMs = 100;
+constexpr int kTipTimeoutMs = 800;
+constexpr int kSlotColumnWidth = 80;
+constexpr int kIdColumnWidth = 35;
+constexpr int kIntegerSortKind = 1;
+
+// The window's template size and the list's place in it, in dialog units.
+constexpr int kTemplateWidth = 391;
+constexpr int kTemplateHeight = 259;
+constexpr QRect kListRect(0, 16, 391, 242);
+constexpr int kAdvertLeft = 290;
+constexpr int kMinimumWidth = 450;
+
+} // namespace
+
+const QEvent::Type CTarelogDlg::ReloadTodayEvent = static_cast<QEvent::Type>(QEvent::User + 100);
+
+void CTarelogDlg::PostReloadToday(QObject* mainWindow)
+{
+    if (mainWindow) {
+        QEvent e(ReloadTodayEvent);
+        QCoreApplication::sendEvent(mainWindow, &e);
+    }
+}
+
+CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget* parent)
+    : QDialog(parent)
+    , m_store(store)
+    , m_options(options)
+    , m_decoder(m_layout, m_reading, options.scaleCodePage)
+{
+    setObjectName(QStringLiteral("TarelogDlg"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    m_port.SetPortMapStore(&m_store);
+    m_commitTimer.setSingleShot(true);
+    connect(&m_commitTimer, &QTimer::timeout, this, &CTarelogDlg::CommitReading);
+    setUp();
+}
+
+CTarelogDlg::~CTarelogDlg()
+{
+    // Destruction also closes a port that is still open, and stops the probe.
+    runCloseSequence();
+    if (m_probe)
+        m_probe->Stop();
+}
+
+void CTarelogDlg::setUp()
+{
+    // 1-2. Caption, icon and the about command.
+    setWindowTitle(tr("Tarelog - scale data logger - www.tarelog.example"));
+    setWindowIcon(CTarelogApp::AppIcon());
+    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(about, &QShortcut::activated, this, &CTarelogDlg::OnAbout);
+
+    const CDialogUnits du(font());
+    resize(du.x(kTemplateWidth), du.y(kTemplateHeight));
+    m_list = new CMFCListCtrlEx(this);
+    m_list->setObjectName(QStringLiteral("list"));
+    m_list->setGeometry(du.rect(kListRect.x(), kListRect.y(), kListRect.width(), kListRect.height()));
+    m_tip = new CRHTipWnd(this);
+
+    // 3. Settings: the port choice and the printout's layout.
+    const SStoredSetup setup = LoadSetup(m_store);
+    m_portIndex = setup.portIndex;
+    m_baudIndex = setup.baudIndex;
+    m_layout = setup.layout; // learned labels included; nothing decodes yet
+
+    // 4. The operator parameter row.
+    createParameterRow();
+    // 5. The advert panel's local files, in the working directory.
+    PrepareAdvertFiles();
+    // 6. The toolbar; everything made so far moves below it.
+    createToolbar();
+    // 7. The advert band. It never holds back the rest of the set-up.
+    m_advert =
+        std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft), AdvertUrl(m_store));
+    m_advert->Start();
+    if (m_options.startAdvertProbe) {
+        m_probe = std::make_unique<CAdvertProbeThread>(AdvertUrl(m_store));
+        m_probe->start();
+    }
+    // 8-10. The database, the columns and today's rows.
+    openDatabase();
+    BuildColumns();
+    FillTodayList();
+    // 11. Anchors.
+    m_anchors.Init(this);
+    m_anchors.AddControl(m_toolbar, 0, 0, 100, 0);
+    if (m_advert->browser())
+        m_anchors.AddControl(m_advert->browser(), 0, 0, 100, 0);
+    for (int k = 0; k < kUserParamCount; ++k) {
+        m_anchors.AddControl(m_paramLabels[k], 33 * k, 0, 16, 0);
+        m_anchors.AddControl(m_paramFields[k], 33 * k + 16, 0, 16, 0);
+    }
+    m_anchors.AddControl(m_list, 0, 0, 100, 100);
+    setMinimumWidth(kMinimumWidth);
+}
+
+void CTarelogDlg::createParameterRow()
+{
+    const int w = width();
+    const int l = 0;
+    for (int k = 0; k < kUserParamCount; ++k) {
+        const int labelLeft = l + (k * w) / 3;
+        const int labelRight = l + (w / 3) * k + (3 * w) / 21;
+        const int fieldRight = l + ((k + 1) * w) / 3;
+        auto* label = new QLabel(this);
+        label->setObjectName(QStringLiteral("paramLabel%1").arg(k));
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        label->setGeometry(labelLeft, 2, labelRight - labelLeft, 20);
+        label->setContentsMargins(0, 0, 4, 0);
+        auto* field = new CComboBoxMy(this);
+        field->setObjectName(QStringLiteral("paramField%1").arg(k));
+        field->setEditable(true);
+        field->setInsertPolicy(QComboBox::NoInsert);
+        field->setGeometry(labelRight, 2, fieldRight - labelRight, 20);
+        field->setVisible(!m_layout.userName[k].isEmpty());
+        // Enter in a parameter field keeps the text and ends nothing.
+        m_paramLabels[k] = label;
+        m_paramFields[k] = field;
+    }
+}
+
+void CTarelogDlg::createToolbar()
+{
+    m_toolbarImages = CTarelogApp::MainToolbarImages();
+    m_toolbar = new CToolBarEx(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->SetImageList(m_toolbarImages);
+    m_toolbar->AddButton(Cmd::kConnect, SToolButton::Plain, 0, tr("Connect"));
+    m_toolbar->AddButton(Cmd::kSettings, SToolButton::Plain, 1, tr("Settings"));
+    m_toolbar->AddButton(Cmd::kRecords, SToolButton::Plain, 2, tr("Records"));
+    m_toolbar->AddButton(Cmd::kLanguageMenu, SToolButton::DropDown, 4, tr("Language"));
+    QMenu languages;
+    // The language names stand in their own script in every language.
+    languages.addAction(QStringLiteral("简体中文"))->setData(Cmd::kLangSimplified);
+    languages.addAction(QStringLiteral("繁体中文"))->setData(Cmd::kLangTraditional);
+    languages.addAction(QStringLiteral("English"))->setData(Cmd::kLangEnglish);
+    m_toolbar->AttachDropDownMenu(languages);
+    m_toolbar->ApplyButtons();
+    connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CTarelogDlg::onCommand);
+
+    const int height = m_toolbar->sizeHint().height();
+    // Lay out the bars: every child made so far moves below the toolbar, and the
+    // window grows by the toolbar's height.
+    const auto children = findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (QWidget* child : children)
+        if (child != m_toolbar && !child->isWindow())
+            child->move(child->x(), child->y() + height);
+    m_toolbar->setGeometry(0, 0, width(), height);
+    resize(width(), this->height() + height);
+    // The tip is a top-level window and stays where it is.
+}
+
+void CTarelogDlg::openDatabase()
+{
+    m_db =
+        DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(m_options.language)));
+    if (!m_db) {
+        QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("不能创建数据库"));
+        return;
+    }
+    if (CreateReadingsTable(m_db.get()) != 0) {
+        QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("不能创建表"));
+        DbClose(m_db);
+    }
+}
+
+void CTarelogDlg::BuildColumns()
+{
+    const SLineLayout layout = m_decoder.layoutSnapshot();
+    m_list->RemoveSortMark();
+    m_list->DeleteAllItems();
+    while (m_list->GetHeaderItemCount() > 0)
+        m_list->DeleteColumn(0);
+    m_list->InsertColumn(0, tr("Id"), kIdColumnWidth);
+    for (int k = 0; k < layout.shownSlots(); ++k) {
+        m_slotCaptions[k] = layout.caption(k);
+        m_list->InsertColumn(k + 1, m_slotCaptions[k], kSlotColumnWidth);
+    }
+    for (int k = 0; k < kUserParamCount; ++k) {
+        const QString& name = layout.userName[k];
+        m_paramLabels[k]->setText(name);
+        m_paramFields[k]->setVisible(!name.isEmpty());
+        if (name.isEmpty())
+            continue;
+        CCellTable cells;
+        int rows = 0;
+        if (SelectParameterValues(m_db.get(), k + 1, cells, &rows) != 0)
+            return; // the later parameters get no column and no refill
+        m_paramFields[k]->clear();
+        for (int r = 0; r < rows; ++r) {
+            const QString value = cells.cell(r, 0);
+            if (!value.isEmpty())
+                m_paramFields[k]->addItem(value);
+        }
+        m_paramFields[k]->setCurrentIndex(-1);
+        m_paramFields[k]->setEditText(QString());
+        m_list->InsertColumn(m_list->GetHeaderItemCount(), name, kSlotColumnWidth);
+    }
+    m_list->SetColumnType(0, kIntegerSortKind);
+}
+
+void CTarelogDlg::FillTodayList()
+{
+    m_rowCount = 0;
+    m_list->RemoveSortMark();
+    m_list->DeleteAllItems();
+    CCellTable cells;
+    int rows = 0;
+    if (SelectTodayReadings(m_db.get(), cells, &rows) != 0)
+        return;
+    const SLineLayout layout = m_decoder.layoutSnapshot();
+    for (int r = 0; r < rows; ++r) {
+        std::array<QString, kSlotCount> values;
+        for (int k = 0; k < kSlotCount; ++k)
+            values[k] = cells.cell(r, ColLine0 + k);
+        std::array<QString, 6> userVar;
+        for (int k = 1; k <= kUserParamCount; ++k)
+            userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
+        appendRow(values, userVar);
+    }
+}
+
+void CTarelogDlg::appendRow(const std::array<QString, kSlotCount>& values,
+                            const std::array<QString, 6>& userVar)
+{
+    const SLineLayout layout = m_decoder.layoutSnapshot();
+    const int row = m_list->InsertItem(m_rowCount, QString::number(m_rowCount + 1));
+    int column = 1;
+    for (int k = 0; k < layout.shownSlots(); ++k)
+        m_list->SetItemText(row, column++, values[k]);
+    for (int k = 0; k < kUserParamCount; ++k)
+        if (!layout.userName[k].isEmpty())
+            m_list->SetItemText(row, column++, userVar[k + 1]);
+    ++m_rowCount;
+}
+
+bool CTarelogDlg::isPortOpen() const
+{
+    return m_port.IsOpen();
+}
+
+void CTarelogDlg::restartCommitTimer()
+{
+    // Called on the reader thread: the timer belongs to the window's thread.
+    QMetaObject::invokeMethod(
+        this, [this] { m_commitTimer.start(kCommitDelayMs); }, Qt::QueuedConnection);
+}
+
+void CTarelogDlg::CommitReading()
+{
+    // A line completed from here on restarts the timer and belongs to the next reading.
+    m_commitTimer.stop();
+    const SBurstCopy burst = m_decoder.takeBurst();
+
+    SReading reading;
+    reading.time = QDateTime::currentDateTime();
+    reading.addTime = formatTimestamp(reading.time);
+    reading.lineValue = burst.lineValue;
+    for (int k = 0; k < kUserParamCount; ++k) {
+        CComboBoxMy* field = m_paramFields[k];
+        const QString text = field->currentText();
+        reading.userVar[k + 1] = text;
+        if (text.isEmpty())
+            continue;
+        int found = -1;
+        for (int i = 0; i < field->count(); ++i) {
+            if (field->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
+                found = i;
+                break;
+            }
+        }
+        if (found < 0) {
+            field->addItem(text);
+            found = field->count() - 1;
+        }
+        field->setCurrentIndex(found);
+        field->setEditText(field->itemText(found));
+    }
+    m_reading.time = reading.time;
+    m_reading.addTime = reading.addTime;
+    m_reading.userVar = reading.userVar;
+
+    SaveAutoNames(m_store, burst.lineNameAuto);
+    const SLineLayout layout = m_decoder.layoutSnapshot();
+    for (int k = 0; k < layout.shownSlots(); ++k) {
+        if (layout.lineName[k].isEmpty() && m_slotCaptions[k] != burst.lineNameAuto[k]) {
+            m_slotCaptions[k] = burst.lineNameAuto[k];
+            m_list->SetColumnHeading(k + 1, m_slotCaptions[k]);
+        }
+    }
+
+    if (InsertReading(m_db.get(), reading) == 0)
+        appendRow(reading.lineValue, reading.userVar);
+}
+
+void CTarelogDlg::onCommand(int id)
+{
+    switch (id) {
+    case Cmd::kConnect:
+        OnConnect();
+        break;
+    case Cmd::kSettings:
+        OnSettings();
+        break;
+    case Cmd::kRecords:
+        OnRecords();
+        break;
+    case Cmd::kLangSimplified:
+        OnLanguage(LangSimplifiedChinese);
+        break;
+    case Cmd::kLangTraditional:
+        OnLanguage(LangTraditionalChinese);
+        break;
+    case Cmd::kLangEnglish:
+        OnLanguage(LangEnglish);
+        break;
+    default:
+        break;
+    }
+}
+
+void CTarelogDlg::OnConnect()
+{
+    CConnectDlg panel(m_portIndex, m_baudIndex, m_port.IsOpen(), this);
+    if (panel.exec() != QDialog::Accepted)
+        return;
+    if (m_port.IsOpen()) {
+        m_port.Close();
+        return;
+    }
+    openPort(m_portIndex, m_baudIndex, QString());
+}
+
+bool CTarelogDlg::openPort(int portIndex, int baudIndex, const QString& devicePath)
+{
+    const int baud = CConnectDlg::BaudRateForIndex(baudIndex);
+    if (baud == 0) {
+        // Only a hand-edited store gets here; a guessed rate would read garbage.
+        QMessageBox::warning(
+            this, QCoreApplication::applicationName(),
+            tr("No baud rate is chosen. Choose the scale's baud rate in the list and try again."));
+        return false;
+    }
+    bool opened = false;
+    try {
+        opened = devicePath.isEmpty() ? m_port.Open(portIndex + 1, baud) : m_port.Open(devicePath, baud);
+    } catch (const CSerialException& e) {
+        QString text;
+        if (!e.GetErrorMessage(text))
+            text = tr("The serial port could not be set up.");
+        QMessageBox::critical(this, QCoreApplication::applicationName(), text);
+        return false;
+    }
+    if (opened) {
+        m_port.SetCallback(&OnScaleData, static_cast<IDecoderHost*>(this));
+        if (devicePath.isEmpty() || m_port.PortNumber() > 0) {
+            m_portIndex = devicePath.isEmpty() ? portIndex : m_port.PortNumber() - 1;
+            m_baudIndex = baudIndex;
+            SavePortChoice(m_store, m_portIndex, m_baudIndex);
+        }
+    }
+    m_tip->ShowTipAtCursor(opened ? tr("Open successfully") : tr("Open fail"), kTipTimeoutMs);
+    return opened;
+}
+
+bool CTarelogDlg::ConnectTo(const QString& port, int baud, QString* errorText)
+{
+    int baudIndex = -1;
+    for (int i = 0; CConnectDlg::BaudRateForIndex(i) != 0; ++i)
+        if (CConnectDlg::BaudRateForIndex(i) == baud)
+            baudIndex = i;
+    if (baudIndex < 0) {
+        if (errorText)
+            *errorText = QStringLiteral("unsupported baud rate %1").arg(baud);
+        return false;
+    }
+    static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = comName.match(port);
+    if (m.hasMatch()) {
+        const int number = m.captured(1).toInt();
+        if (number < 1 || number > 99) {
+            if (errorText)
+                *errorText = QStringLiteral("no such port %1").arg(port);
+            return false;
+        }
+        return openPort(number - 1, baudIndex, QString());
+    }
+    // A device path gets a COM number of its own in the port map, so that the
+    // connect panel shows it and the stored choice can name it.
+    CPortMap map(m_store);
+    const QFileInfo info(port);
+    int number = map.Find({port, info.absoluteFilePath(), info.canonicalFilePath()});
+    if (number <= 0)
+        number = map.Assign(port);
+    if (number <= 0)
+        return openPort(-1, baudIndex, port);
+    return openPort(number - 1, baudIndex, QString());
+}
+
+void CTarelogDlg::OnSettings()
+{
+    SLineLayout layout = m_decoder.layoutSnapshot();
+    CTarelogSetDlg dlg(layout, this);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    m_decoder.replaceLayout(layout);
+    SaveLayout(m_store, layout);
+    BuildColumns();
+    FillTodayList();
+}
+
+void CTarelogDlg::OnRecords()
+{
+    CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this);
+    browser.exec();
+}
+
+void CTarelogDlg::OnLanguage(int language)
+{
+    m_store.WriteProfileInt(Keys::kSection, Keys::kLanguage, language);
+    m_relaunch = true;
+    close();
+}
+
+void CTarelogDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CTarelogDlg::runCloseSequence()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_commitTimer.stop();
+    if (m_port.IsOpen())
+        m_port.Close();
+    DbClose(m_db);
+    if (m_relaunch) {
+        m_relaunch = false;
+        if (m_options.relaunch)
+            m_options.relaunch();
+    }
+}
+
+void CTarelogDlg::done(int result)
+{
+    runCloseSequence();
+    QDialog::done(result);
+}
+
+bool CTarelogDlg::event(QEvent* e)
+{
+    if (e->type() == ReloadTodayEvent) {
+        FillTodayList();
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void CTarelogDlg::keyPressEvent(QKeyEvent* e)
+{
+    // Enter and Escape end nothing here: the window closes only through its close box,
+    // so the port and the database always close in order.
+    switch (e->key()) {
+    case Qt::Key_Escape:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        e->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void CTarelogDlg::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    m_anchors.Resize(width(), height());
+}

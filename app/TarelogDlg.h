@@ -1,0 +1,126 @@
+#pragma once
+
+#include "capture/LineLayout.h"
+#include "capture/ScaleDecoder.h"
+#include "controls/AnchorLayout.h"
+#include "serial/ComPort.h"
+#include "store/Database.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QIcon>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CAdvertPanel;
+class CAdvertProbeThread;
+class CComboBoxMy;
+class CMFCListCtrlEx;
+class CRHTipWnd;
+class CSettingsStore;
+class CToolBarEx;
+class QLabel;
+
+// The main window: the toolbar, the advert band, the operator parameter row
+// and the list of today's readings. It owns the serial port, the database
+// connection and the reading being collected.
+class CTarelogDlg : public QDialog, public IDecoderHost
+{
+    Q_OBJECT
+
+public:
+    struct SOptions
+    {
+        int language = 1033;          // the interface language in use
+        int scaleCodePage = 1252;     // how the scale's bytes are decoded
+        bool startAdvertProbe = true; // off in tests
+        // Starts the program again after a language command.
+        std::function<void()> relaunch;
+    };
+
+    CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget* parent = nullptr);
+    ~CTarelogDlg() override;
+
+    // IDecoderHost, called from the reader thread.
+    bool isPortOpen() const override;
+    void restartCommitTimer() override;
+    CScaleDecoder& scaleDecoder() override { return m_decoder; }
+
+    void BuildColumns();
+    void FillTodayList();
+    void CommitReading();
+
+    void OnConnect();
+    void OnSettings();
+    void OnRecords();
+    void OnLanguage(int language);
+    void OnAbout();
+    // Opens a port by "COMn" or device path at a rate of the baud table, as the
+    // connect command does (tip and stored choice included). False with a message
+    // in errorText when the arguments name no port or rate we know.
+    bool ConnectTo(const QString& port, int baud, QString* errorText);
+
+    CComPort& port() { return m_port; }
+    CMFCListCtrlEx& list() { return *m_list; }
+    CRHTipWnd& tip() { return *m_tip; }
+    CComboBoxMy* paramField(int k) const { return m_paramFields[static_cast<size_t>(k)]; }
+    QLabel* paramLabel(int k) const { return m_paramLabels[static_cast<size_t>(k)]; }
+    CToolBarEx* toolbar() const { return m_toolbar; }
+    CAdvertPanel* advert() const { return m_advert.get(); }
+    CDbConnection* db() const { return m_db.get(); }
+    int rowCount() const { return m_rowCount; }
+    QString slotCaption(int slot) const { return m_slotCaptions[static_cast<size_t>(slot)]; }
+    const QTimer& commitTimer() const { return m_commitTimer; }
+    int portIndex() const { return m_portIndex; }
+    int baudIndex() const { return m_baudIndex; }
+
+    static const QEvent::Type ReloadTodayEvent;
+
+    // Asks the window to reload today's list, as the records browser does after a delete.
+    static void PostReloadToday(QObject* mainWindow);
+
+protected:
+    void done(int result) override;
+    bool event(QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void setUp();
+    void createParameterRow();
+    void createToolbar();
+    void openDatabase();
+    void onCommand(int id);
+    bool openPort(int portIndex, int baudIndex, const QString& devicePath);
+    void appendRow(const std::array<QString, kSlotCount>& values, const std::array<QString, 6>& userVar);
+    void runCloseSequence();
+
+    CSettingsStore& m_store;
+    SOptions m_options;
+    SLineLayout m_layout;
+    SReading m_reading;
+    CScaleDecoder m_decoder;
+    CComPort m_port;
+    DbConnection m_db;
+    int m_portIndex = 0;
+    int m_baudIndex = 3;
+    int m_rowCount = 0;
+    std::array<QString, kSlotCount> m_slotCaptions;
+    bool m_relaunch = false;
+    bool m_closed = false;
+
+    CAnchorLayout m_anchors;
+    CMFCListCtrlEx* m_list = nullptr;
+    CToolBarEx* m_toolbar = nullptr;
+    CRHTipWnd* m_tip = nullptr;
+    std::array<QLabel*, kUserParamCount> m_paramLabels{};
+    std::array<CComboBoxMy*, kUserParamCount> m_paramFields{};
+    QList<QIcon> m_toolbarImages;
+    std::unique_ptr<CAdvertPanel> m_advert;
+    std::unique_ptr<CAdvertProbeThread> m_probe;
+    QTimer m_commitTimer;
+};

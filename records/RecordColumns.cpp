@@ -1,0 +1,51 @@
+#include "records/RecordColumns.h"
+
+#include "store/Readings.h"
+
+#include <QCoreApplication>
+
+SRecordColumns RecordColumns(const SLineLayout& layout)
+{
+    SRecordColumns c;
+    c.headings << QCoreApplication::translate("CShowAllDataDlg", "Id");
+    for (int k = 0; k < layout.shownSlots(); ++k) {
+        c.headings << layout.caption(k);
+        c.resultColumns.push_back(ColLine0 + k);
+    }
+    for (int p = 0; p < kUserParamCount; ++p) {
+        if (!layout.userName[p].isEmpty()) {
+            c.headings << layout.userName[p];
+            c.resultColumns.push_back(ColUserVar1 + p);
+        }
+    }
+    return c;
+}
+
+QString ExportTitle(const QString& from, const QString& to)
+{
+    QString title = QCoreApplication::translate("CShowAllDataDlg", "Save date(%s-%s)");
+    const qsizetype first = title.indexOf(QLatin1String("%s"));
+    if (first < 0)
+        return title;
+    title.replace(first, 2, from);
+    const qsizetype second = title.indexOf(QLatin1String("%s"), first + from.size());
+    if (second >= 0)
+        title.replace(second, 2, to);
+    return title;
+}
+
+int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
+                  const QString& keyword, const RecordRowSink& sink)
+{
+    std::vector<QByteArrayView> cells(columns.resultColumns.size() + 1);
+    QByteArray number;
+    int row = 0;
+    return SearchReadings(db, from, to, keyword, [&](const std::vector<QByteArrayView>& r) {
+        number = QByteArray::number(++row);
+        cells[0] = number;
+        for (size_t i = 0; i < columns.resultColumns.size(); ++i)
+            cells[i + 1] = r[static_cast<size_t>(columns.resultColumns[i])];
+        sink(cells, r[ColId].toLongLong());
+        return true;
+    });
+}

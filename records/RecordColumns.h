@@ -1,0 +1,29 @@
+#pragma once
+
+#include "capture/LineLayout.h"
+#include "store/Database.h"
+
+#include <QStringList>
+
+#include <vector>
+
+// The columns a list of stored readings shows: the running number, the shown
+// slots with their captions, then one column per used operator parameter.
+struct SRecordColumns
+{
+    QStringList headings;
+    // For columns 1.., the result column of the row queries each one shows.
+    std::vector<int> resultColumns;
+};
+
+SRecordColumns RecordColumns(const SLineLayout& layout);
+
+// The export title: "Save date(<from>-<to>)" in the interface language.
+QString ExportTitle(const QString& from, const QString& to);
+
+// Runs the search and hands every row over as the cells the list shows:
+// the 1-based position in the result, then the shown columns. itemData is the row's ID.
+// Returns the engine's result code.
+using RecordRowSink = std::function<void(const std::vector<QByteArrayView>& cells, qint64 itemData)>;
+int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
+                  const QString& keyword, const RecordRowSink& sink);

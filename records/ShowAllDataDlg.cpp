@@ -1,0 +1,280 @@
+#include "records/ShowAllDataDlg.h"
+
+#include "advert/AdvertFiles.h"
+#include "advert/AdvertPanel.h"
+#include "advert/WebBrowser2.h"
+#include "app/CommandIds.h"
+#include "app/DialogUnits.h"
+#include "app/TarelogApp.h"
+#include "app/TarelogDlg.h"
+#include "controls/MFCListCtrlEx.h"
+#include "controls/ToolBarEx.h"
+#include "records/ExportCommand.h"
+#include "records/ListTableSource.h"
+#include "records/RecordColumns.h"
+#include "settings/Language.h"
+#include "settings/SettingsStore.h"
+#include "store/Readings.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+constexpr int kTemplateWidth = 517;
+constexpr int kTemplateHeight = 385;
+constexpr int kAdvertLeft = 275;
+constexpr int kIdColumnWidth = 35;
+constexpr int kColumnWidth = 80;
+constexpr int kIntegerSortKind = 1;
+
+} // namespace
+
+CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent)
+    : QDialog(parent)
+    , m_layout(layout)
+{
+    setObjectName(QStringLiteral("ShowAllDataDlg"));
+    setWindowTitle(tr("Record"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    const CDialogUnits du(font());
+    resize(du.x(kTemplateWidth), du.y(kTemplateHeight));
+
+    m_startPicker = new QDateEdit(this);
+    m_startPicker->setObjectName(QStringLiteral("startPicker"));
+    m_startPicker->setCalendarPopup(true);
+    m_startPicker->setGeometry(du.rect(0, 1, 66, 15));
+    auto* to = new QLabel(QStringLiteral("到"), this);
+    to->setGeometry(du.rect(70, 4, 9, 8));
+    m_endPicker = new QDateEdit(this);
+    m_endPicker->setObjectName(QStringLiteral("endPicker"));
+    m_endPicker->setCalendarPopup(true);
+    m_endPicker->setGeometry(du.rect(83, 1, 66, 15));
+    // A four-digit year: the locale's short format may show two, and Enter would
+    // then read the shown text back as a date of another century.
+    for (QDateEdit* picker : {m_startPicker, m_endPicker})
+        picker->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_keyword = new QLineEdit(this);
+    m_keyword->setObjectName(QStringLiteral("keyword"));
+    m_keyword->setGeometry(du.rect(154, 2, 75, 14));
+    m_searchButton = new QPushButton(tr("Search"), this);
+    m_searchButton->setObjectName(QStringLiteral("searchButton"));
+    m_searchButton->setAutoDefault(false);
+    m_searchButton->setGeometry(du.rect(234, 2, 48, 14));
+    m_list = new CMFCListCtrlEx(this);
+    m_list->setObjectName(QStringLiteral("list"));
+    m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367));
+
+    // The toolbar along the top; the other controls move below it.
+    m_toolbar = new CToolBarEx(this);
+    m_toolbar->setObjectName(QStringLiteral("toolbar"));
+    m_toolbar->SetImageList(CTarelogApp::ImageList());
+    m_toolbar->AddButton(Cmd::kExport, SToolButton::Plain, 4, tr("Export"));
+    m_toolbar->AddButton(Cmd::kDelete, SToolButton::Plain, 3, tr("Delete"));
+    m_toolbar->AddButton(Cmd::kRefresh, SToolButton::Plain, 8, tr("Refresh"));
+    m_toolbar->AddButton(Cmd::kExit, SToolButton::Plain, 11, tr("Exit"));
+    m_toolbar->ApplyButtons();
+    connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CShowAllDataDlg::onCommand);
+    const int barHeight = m_toolbar->sizeHint().height();
+    for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (child != m_toolbar && !child->isWindow())
+            child->move(child->x(), child->y() + barHeight);
+    m_toolbar->setGeometry(0, 0, width(), barHeight);
+    resize(width(), height() + barHeight);
+
+    // The advert band; this window relies on the main window's probe.
+    CSettingsStore store;
+    m_advert =
+        std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft), AdvertUrl(store));
+    m_advert->Start();
+
+    m_anchors.Init(this);
+    m_anchors.AddControl(m_toolbar, 0, 0, 100, 0);
+    if (m_advert->browser())
+        m_anchors.AddControl(m_advert->browser(), 0, 0, 100, 0);
+    m_anchors.AddControl(m_list, 0, 0, 100, 100);
+    setMinimumSize(500, 250);
+
+    // The range: from 1 January of this year to today.
+    const QDate today = QDate::currentDate();
+    m_startPicker->setDate(QDate(today.year(), 1, 1));
+    m_endPicker->setDate(today);
+    m_startDate = formatDate(m_startPicker->date());
+    m_endDate = formatDate(m_endPicker->date());
+    connect(m_startPicker, &QDateEdit::dateChanged, this, &CShowAllDataDlg::SetStartDate);
+    connect(m_endPicker, &QDateEdit::dateChanged, this, &CShowAllDataDlg::SetEndDate);
+    connect(m_searchButton, &QPushButton::clicked, this, &CShowAllDataDlg::OnSearchButton);
+    connect(m_keyword, &QLineEdit::returnPressed, this, &CShowAllDataDlg::OnSearchButton);
+
+    m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
+    if (!m_db) {
+        QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("Error 01"));
+        return;
+    }
+    RunSearch(QString());
+}
+
+CShowAllDataDlg::~CShowAllDataDlg()
+{
+    closeConnection();
+}
+
+int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
+                                const QString& to, const QString& keyword, CMFCListCtrlEx& list)
+{
+    list.RemoveSortMark();
+    list.DeleteAllItems();
+    while (list.GetHeaderItemCount() > 0)
+        list.DeleteColumn(0);
+    const SRecordColumns columns = RecordColumns(layout);
+    for (int c = 0; c < columns.headings.size(); ++c)
+        list.InsertColumn(c, columns.headings.at(c), c == 0 ? kIdColumnWidth : kColumnWidth);
+    list.SetColumnType(0, kIntegerSortKind);
+    if (!db)
+        return -1;
+    // Rows stream from the engine into the list's own compact store.
+    int rows = 0;
+    list.BeginBulk();
+    const int rc = SearchRecords(db, columns, from, to, keyword,
+                                 [&](const std::vector<QByteArrayView>& cells, qint64 id) {
+                                     list.AppendRow(id, cells.data(), static_cast<int>(cells.size()));
+                                     ++rows;
+                                 });
+    list.EndBulk();
+    if (rc != 0) {
+        list.DeleteAllItems(); // a failed query shows the columns and no rows
+        return -1;
+    }
+    return rows;
+}
+
+bool CShowAllDataDlg::RunSearch(const QString& keyword)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const int rows = SearchInto(m_db.get(), m_layout, m_startDate, m_endDate, keyword, *m_list);
+    QApplication::restoreOverrideCursor();
+    return rows >= 0;
+}
+
+void CShowAllDataDlg::OnSearchButton()
+{
+    RunSearch(m_keyword->text());
+}
+
+void CShowAllDataDlg::OnRefresh()
+{
+    RunSearch(QString());
+}
+
+// The pickers report their date again on Enter even when it did not change;
+// only a change searches.
+void CShowAllDataDlg::SetStartDate(const QDate& date)
+{
+    if (formatDate(date) == m_startDate)
+        return;
+    m_startDate = formatDate(date);
+    RunSearch(QString());
+}
+
+void CShowAllDataDlg::SetEndDate(const QDate& date)
+{
+    if (formatDate(date) == m_endDate)
+        return;
+    m_endDate = formatDate(date);
+    RunSearch(QString());
+}
+
+void CShowAllDataDlg::OnDelete()
+{
+    const QList<int> selected = m_list->SelectedRows();
+    if (selected.isEmpty()) {
+        QMessageBox::information(this, QCoreApplication::applicationName(), tr("Unselected"));
+        return;
+    }
+    QList<qint64> ids;
+    QString text;
+    if (selected.size() == 1) {
+        const int row = selected.first();
+        ids << m_list->GetItemData(row);
+        text = tr("Really delete this record？\nUnrecoverable Delete after！！！");
+        for (int c = 1; c <= 3; ++c)
+            text += QLatin1Char('\n') + m_list->GetItemText(row, c);
+    } else {
+        text = tr("Really delete these record？\nUnrecoverable Delete after！！！");
+        for (int row : selected) {
+            ids << m_list->GetItemData(row);
+            text += QLatin1Char('\n') + m_list->GetItemText(row, 1) + QLatin1Char(',') +
+                    m_list->GetItemText(row, 2) + QLatin1Char(',') + m_list->GetItemText(row, 3);
+        }
+    }
+    QApplication::beep();
+    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
+    box.setDefaultButton(QMessageBox::Cancel);
+    if (box.exec() != QMessageBox::Ok)
+        return;
+    if (!m_db)
+        return; // nothing to delete from; the list of a failed open is empty anyway
+    for (qint64 id : ids)
+        DeleteReading(m_db.get(), id);
+    CTarelogDlg::PostReloadToday(parent());
+    RunSearch(QString());
+}
+
+void CShowAllDataDlg::OnExport()
+{
+    const CListTableSource source(*m_list);
+    ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
+}
+
+void CShowAllDataDlg::onCommand(int id)
+{
+    switch (id) {
+    case Cmd::kExport:
+        OnExport();
+        break;
+    case Cmd::kDelete:
+        OnDelete();
+        break;
+    case Cmd::kRefresh:
+        OnRefresh();
+        break;
+    case Cmd::kExit:
+        reject();
+        break;
+    default:
+        break;
+    }
+}
+
+void CShowAllDataDlg::closeConnection()
+{
+    DbClose(m_db);
+}
+
+void CShowAllDataDlg::done(int result)
+{
+    closeConnection();
+    QDialog::done(result);
+}
+
+void CShowAllDataDlg::keyPressEvent(QKeyEvent* e)
+{
+    // Enter never closes the window or presses a button: it searches in the
+    // keyword field (through the field's own signal) and does nothing elsewhere.
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CShowAllDataDlg::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    m_anchors.Resize(width(), height());
+}

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "capture/LineLayout.h"
+#include "controls/AnchorLayout.h"
+#include "store/Database.h"
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class CAdvertPanel;
+class CMFCListCtrlEx;
+class CToolBarEx;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+
+// The records browser: the readings of any date range, narrowed by a keyword,
+// deleted after a confirmation or exported to a workbook. It opens its own
+// connection to the database file and closes it however the window ends.
+class CShowAllDataDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr);
+    ~CShowAllDataDlg() override;
+
+    bool RunSearch(const QString& keyword);
+    void OnDelete();
+    void OnExport();
+    void OnRefresh();
+    void OnSearchButton();
+    void SetStartDate(const QDate& date);
+    void SetEndDate(const QDate& date);
+
+    // Rebuilds the list's columns and fills it with the search's rows; -1 when the query fails.
+    static int SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
+                          const QString& to, const QString& keyword, CMFCListCtrlEx& list);
+
+    QString startDate() const { return m_startDate; }
+    QString endDate() const { return m_endDate; }
+    CMFCListCtrlEx& list() { return *m_list; }
+    CDbConnection* db() const { return m_db.get(); }
+    QLineEdit* keywordField() const { return m_keyword; }
+    QDateEdit* startPicker() const { return m_startPicker; }
+    QDateEdit* endPicker() const { return m_endPicker; }
+    CToolBarEx* toolbar() const { return m_toolbar; }
+    CAdvertPanel* advert() const { return m_advert.get(); }
+
+protected:
+    void done(int result) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void onCommand(int id);
+    void closeConnection();
+
+    SLineLayout m_layout;
+    CToolBarEx* m_toolbar = nullptr;
+    DbConnection m_db;
+    CAnchorLayout m_anchors;
+    QDateEdit* m_startPicker = nullptr;
+    QDateEdit* m_endPicker = nullptr;
+    QLineEdit* m_keyword = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QString m_startDate;
+    QString m_endDate;
+    std::unique_ptr<CAdvertPanel> m_advert;
+    CMFCListCtrlEx* m_list = nullptr;
+};

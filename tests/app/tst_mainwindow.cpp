@@ -1,0 +1,285 @@
+#include "ModalAnswerer.h"
+
+#include "app/CommandIds.h"
+#include "app/TarelogDlg.h"
+#include "controls/ComboBoxMy.h"
+#include "controls/MFCListCtrlEx.h"
+#include "controls/ToolBarEx.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "store/Readings.h"
+
+#include <QLabel>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The far end of a serial line: a pseudo-terminal the window opens as its port.
+class CPtyScale
+{
+public:
+    CPtyScale()
+    {
+        char name[256] = {};
+        if (openpty(&m_master, &m_slave, name, nullptr, nullptr) == 0) {
+            termios t{};
+            tcgetattr(m_master, &t);
+            cfmakeraw(&t);
+            tcsetattr(m_master, TCSANOW, &t);
+            m_path = QString::fromLocal8Bit(name);
+        }
+    }
+    ~CPtyScale()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        if (m_slave >= 0)
+            ::close(m_slave);
+    }
+    QString path() const { return m_path; }
+    void print(const QByteArray& bytes)
+    {
+        QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+
+private:
+    int m_master = -1;
+    int m_slave = -1;
+    QString m_path;
+};
+
+QStringList headings(const CMFCListCtrlEx& list)
+{
+    QStringList h;
+    for (int c = 0; c < list.GetHeaderItemCount(); ++c)
+        h << list.headerText(c);
+    return h;
+}
+
+QStringList row(const CMFCListCtrlEx& list, int r)
+{
+    QStringList cells;
+    for (int c = 0; c < list.GetHeaderItemCount(); ++c)
+        cells << list.GetItemText(r, c);
+    return cells;
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_case = 0;
+    int m_relaunches = 0;
+    std::unique_ptr<CSettingsStore> m_store;
+
+    std::unique_ptr<CTarelogDlg> makeWindow()
+    {
+        CTarelogDlg::SOptions options;
+        options.startAdvertProbe = false;
+        options.relaunch = [this] { ++m_relaunches; };
+        auto dlg = std::make_unique<CTarelogDlg>(*m_store, options);
+        dlg->show();
+        return dlg;
+    }
+
+    CCellTable stored()
+    {
+        DbConnection db = DbOpen(QDir::current().filePath("Tarelog.db"));
+        CCellTable cells;
+        SearchReadings(db.get(), "2000-01-01", "2100-01-01", {}, cells, nullptr);
+        return cells;
+    }
+
+private slots:
+    void init()
+    {
+        // Every case in a fresh working directory with a fresh settings file.
+        const QString dir = m_dir.filePath(QString::number(++m_case));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QDir::setCurrent(dir));
+        m_store = std::make_unique<CSettingsStore>(QDir(dir).filePath("Tarelog.ini"));
+        m_relaunches = 0;
+    }
+    void cleanup() { m_store.reset(); }
+
+    void burstsFromThePortBecomeRows()
+    {
+        auto dlg = makeWindow();
+        CPtyScale scale;
+        QString error;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, &error));
+        QVERIFY(dlg->isPortOpen());
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 3);
+
+        scale.print("\x02"
+                    "Item: Apple\r\nNo.: 0012\r\nG: 12.50kg\r\nT: 0.50kg\r\nN: 12.00kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 1);
+        QCOMPARE(row(dlg->list(), 0), QStringList({"1", " Apple", " 0012", " 12.50", " 0.50", " 12.00"}));
+        QCOMPARE(headings(dlg->list()), QStringList({"Id", "Item", "No.", "G", "T", "N"}));
+
+        // A pause inside a printout splits it into two readings; the second starts at slot 0.
+        scale.print("Item: Pear\r\nNo.: 0013\r\n");
+        QTest::qWait(400);
+        scale.print("G: 3.25kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 3);
+        QCOMPARE(row(dlg->list(), 1).mid(0, 3), QStringList({"2", " Pear", " 0013"}));
+        QCOMPARE(row(dlg->list(), 2).mid(0, 4), QStringList({"3", " 3.25kg", " 0013", " 12.50"}));
+        const CCellTable cells = stored();
+        QCOMPARE(cells.rowCount(), 3);
+        QCOMPARE(cells.cell(2, ColLine0), QString(" 3.25kg"));
+        QVERIFY(cells.cell(2, ColId).toLongLong() > cells.cell(1, ColId).toLongLong());
+        // The heading of slot 0 followed the printout's latest label.
+        QCOMPARE(dlg->list().headerText(1), QString("G"));
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineNameAuto(0)), QString("G"));
+    }
+
+    void parameterFields()
+    {
+        m_store->WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
+        m_store->WriteProfileString(Keys::kSection, Keys::userName(2), "Operator");
+        {
+            // Values stored before fill the drop-down lists.
+            DbConnection db = DbOpen("Tarelog.db");
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            SReading r;
+            r.addTime = "2001-01-01 10:00:00";
+            r.userVar[1] = "Apricot";
+            QCOMPARE(InsertReading(db.get(), r), 0);
+            r.userVar[1] = "Apple";
+            QCOMPARE(InsertReading(db.get(), r), 0);
+        }
+        auto dlg = makeWindow();
+        CComboBoxMy* batch = dlg->paramField(0);
+        QVERIFY(batch->isVisible());
+        QVERIFY(!dlg->paramField(1)->isVisible());
+        QVERIFY(dlg->paramLabel(1)->isVisible());
+        QCOMPARE(batch->count(), 2);
+        QCOMPARE(headings(dlg->list()).mid(6), QStringList({"Batch", "Operator"}));
+
+        auto commitWith = [&](const QString& batchText, const QString& hiddenText) {
+            batch->setEditText(batchText);
+            dlg->paramField(1)->setEditText(hiddenText);
+            dlg->paramField(2)->setEditText("Ann");
+            dlg->CommitReading();
+        };
+        // A new text is stored, appended to the list and selected.
+        commitWith("Lot-7", "hidden");
+        QCOMPARE(batch->count(), 3);
+        QCOMPARE(batch->itemText(2), QString("Lot-7"));
+        QCOMPARE(batch->currentIndex(), 2);
+        // The first part of an entry, in other case: stored as typed, then the field shows the entry.
+        commitWith("apr", "");
+        QCOMPARE(batch->currentText(), QString("Apricot"));
+        QCOMPARE(batch->count(), 3);
+
+        const CCellTable cells = stored();
+        QCOMPARE(cells.rowCount(), 4);
+        QCOMPARE(cells.cell(2, ColUserVar1), QString("Lot-7"));
+        QCOMPARE(cells.cell(2, ColUserVar1 + 1), QString("hidden")); // unlabelled: stored, no column
+        QCOMPARE(cells.cell(3, ColUserVar1), QString("apr"));
+        QCOMPARE(dlg->rowCount(), 2);
+        QCOMPARE(row(dlg->list(), 0).mid(6), QStringList({"Lot-7", "Ann"}));
+    }
+
+    void captionsFollowThePrintout()
+    {
+        m_store->WriteProfileInt(Keys::kSection, Keys::kDataLines, 3);
+        m_store->WriteProfileString(Keys::kSection, Keys::lineName(1), "Weight");
+        m_store->WriteProfileInt(Keys::kSection, Keys::kSkipLines, 0);
+        auto dlg = makeWindow();
+        QCOMPARE(headings(dlg->list()), QStringList({"Id", "", "Weight", ""}));
+        auto burst = [&](const QByteArray& label2) {
+            QByteArray lines = "A: 1\r\nB: 2\r\n" + label2 + ": 3\r\nD\r\nE\r\nF\r\nG\r\nSeventh: 8\r\n";
+            dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(lines.constData()),
+                                     int(lines.size()), dlg.get());
+        };
+        burst("Gross");
+        QTRY_COMPARE(dlg->rowCount(), 1);
+        QCOMPARE(headings(dlg->list()), QStringList({"Id", "A", "Weight", "Gross"}));
+        burst("Net");
+        QTRY_COMPARE(dlg->rowCount(), 2);
+        QCOMPARE(dlg->list().headerText(3), QString("Net"));
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineNameAuto(2)), QString("Net"));
+        // Slot 7 lies beyond the shown lines: its name is saved, its value stored, no column.
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineNameAuto(7)), QString("Seventh"));
+        QCOMPARE(stored().cell(1, ColLine0 + 7), QString(" 8"));
+        QCOMPARE(dlg->list().GetHeaderItemCount(), 4);
+    }
+
+    void withoutDatabase()
+    {
+        QVERIFY(QDir().mkpath("Tarelog.db")); // a folder where the file should be
+        CModalAnswerer answerer;
+        auto dlg = makeWindow();
+        QCOMPARE(answerer.texts.size(), 1);
+        QVERIFY(answerer.texts.first() == QString::fromUtf8("不能创建数据库") ||
+                answerer.texts.first() == QString::fromUtf8("不能创建表"));
+        QVERIFY(!dlg->db());
+        const QByteArray lines = "Net: 1.5kg\r\n";
+        dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(lines.constData()), int(lines.size()),
+                                 dlg.get());
+        QTRY_COMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineNameAuto(0)), QString("Net"));
+        QTest::qWait(200);
+        QCOMPARE(dlg->rowCount(), 0);
+        QCOMPARE(dlg->list().headerText(1), QString("Net"));
+        QCOMPARE(answerer.texts.size(), 1); // no further message
+    }
+
+    void reloadAndRelaunch()
+    {
+        auto dlg = makeWindow();
+        {
+            DbConnection other = DbOpen("Tarelog.db");
+            SReading r;
+            r.addTime = formatTimestamp(QDateTime::currentDateTime());
+            r.lineValue[0] = "from elsewhere";
+            QCOMPARE(InsertReading(other.get(), r), 0);
+        }
+        QCOMPARE(dlg->rowCount(), 0);
+        CTarelogDlg::PostReloadToday(dlg.get());
+        QCOMPARE(dlg->rowCount(), 1);
+        QCOMPARE(dlg->list().GetItemText(0, 1), QString("from elsewhere"));
+
+        // Enter and Escape do not end the window.
+        QTest::keyClick(dlg.get(), Qt::Key_Escape);
+        QTest::keyClick(dlg.get(), Qt::Key_Return);
+        QVERIFY(dlg->isVisible());
+
+        // A language command writes the choice, closes in order and starts the program again.
+        CPtyScale scale;
+        QVERIFY(dlg->ConnectTo(scale.path(), 19200, nullptr));
+        dlg->OnLanguage(3076);
+        QVERIFY(!dlg->isVisible());
+        QVERIFY(!dlg->isPortOpen());
+        QVERIFY(!dlg->db());
+        QCOMPARE(m_relaunches, 1);
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kLanguage, -1), 3076);
+    }
+
+    void toolbarAndAnchors()
+    {
+        auto dlg = makeWindow();
+        CToolBarEx* bar = dlg->toolbar();
+        QCOMPARE(bar->itemCount(), 9);
+        QCOMPARE(bar->itemCommand(1), Cmd::kConnect);
+        QCOMPARE(bar->itemCommand(7), Cmd::kLanguageMenu);
+        QCOMPARE(dlg->minimumWidth(), 450);
+        const QRect label2 = dlg->paramLabel(2)->geometry();
+        const QRect list = dlg->list().geometry();
+        dlg->resize(dlg->width() + 100, dlg->height() + 40);
+        QCOMPARE(dlg->paramLabel(2)->geometry().left(), label2.left() + 66);
+        QCOMPARE(dlg->paramLabel(2)->geometry().width(), label2.width() + 16);
+        QCOMPARE(dlg->list().geometry().size(), list.size() + QSize(100, 40));
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,0 +1,268 @@
+#include "../app/ModalAnswerer.h"
+
+#include "app/TarelogDlg.h"
+#include "controls/MFCListCtrlEx.h"
+#include "records/RecordColumns.h"
+#include "records/ShowAllDataDlg.h"
+#include "store/Readings.h"
+
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the main window: counts the requests to reload today's list.
+class CParentWindow : public QWidget
+{
+public:
+    int reloads = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() == CTarelogDlg::ReloadTodayEvent) {
+            ++reloads;
+            return true;
+        }
+        return QWidget::event(e);
+    }
+};
+
+QStringList column(const CMFCListCtrlEx& list, int c)
+{
+    QStringList cells;
+    for (int r = 0; r < list.GetItemCount(); ++r)
+        cells << list.GetItemText(r, c);
+    return cells;
+}
+
+QStringList headings(const CMFCListCtrlEx& list)
+{
+    QStringList h;
+    for (int c = 0; c < list.GetHeaderItemCount(); ++c)
+        h << list.headerText(c);
+    return h;
+}
+
+void selectRows(CMFCListCtrlEx& list, const QList<int>& rows)
+{
+    list.clearSelection();
+    for (int r : rows)
+        list.selectionModel()->select(list.model()->index(r, 0),
+                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+class TestBrowser : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_case = 0;
+    SLineLayout m_layout;
+    CParentWindow m_parent;
+    const QString m_year = QString::number(QDate::currentDate().year());
+
+    void insert(const QString& time, const QString& v0, const QString& u1 = {}, const QString& u2 = {})
+    {
+        DbConnection db = DbOpen("Tarelog.db");
+        QCOMPARE(CreateReadingsTable(db.get()), 0);
+        SReading r;
+        r.addTime = time;
+        r.lineValue[0] = v0;
+        r.lineValue[1] = v0 + "b";
+        r.lineValue[2] = v0 + "c";
+        r.userVar[1] = u1;
+        r.userVar[2] = u2;
+        QCOMPARE(InsertReading(db.get(), r), 0);
+    }
+    // Four readings this year; the line values hold the word "secret".
+    void seed()
+    {
+        insert(m_year + "-01-01 08:00:00", "a", "apple");
+        insert(m_year + "-01-02 12:30:00", "b", "pear", "x");
+        insert(m_year + "-01-02 13:00:00", "secret", "", "apple pie");
+        insert(QDate::currentDate().toString("yyyy-MM-dd") + " 00:00:01", "d");
+        insert("1999-12-31 23:59:59", "old", "apple");
+    }
+
+private slots:
+    void init()
+    {
+        const QString dir = m_dir.filePath(QString::number(++m_case));
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(QDir::setCurrent(dir));
+        m_layout = SLineLayout();
+        m_parent.reloads = 0;
+    }
+
+    void opensOnThisYear()
+    {
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        QCOMPARE(dlg.startDate(), m_year + "-01-01");
+        QCOMPARE(dlg.endDate(), QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(dlg.startPicker()->date(), QDate(QDate::currentDate().year(), 1, 1));
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", ""}));
+        QCOMPARE(dlg.list().GetItemCount(), 0);
+        QVERIFY(dlg.db());
+    }
+
+    void searches()
+    {
+        seed();
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        dlg.show();
+        QCOMPARE(column(dlg.list(), 1), QStringList({"a", "b", "secret", "d"}));
+        QCOMPARE(column(dlg.list(), 0), QStringList({"1", "2", "3", "4"}));
+
+        auto search = [&](const QString& keyword) {
+            dlg.keywordField()->setText(keyword);
+            QTest::keyClick(dlg.keywordField(), Qt::Key_Return);
+            return column(dlg.list(), 1);
+        };
+        QCOMPARE(search("12:30"), QStringList({"b"}));
+        QCOMPARE(search(m_year + "-01-02"), QStringList({"b", "secret"}));
+        QCOMPARE(search("APPLE"), QStringList({"a", "secret"}));
+        QCOMPARE(search("secret"), QStringList());
+        QCOMPARE(search("%"), QStringList({"a", "b", "secret", "d"}));
+        QCOMPARE(search("p_ar"), QStringList({"b"}));
+        QCOMPARE(column(dlg.list(), 0), QStringList({"1"})); // numbers restart with every search
+        QVERIFY(dlg.isVisible());                            // Enter searched and did not end the window
+        // Enter in a picker does nothing.
+        QTest::keyClick(dlg.startPicker(), Qt::Key_Return);
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(column(dlg.list(), 1), QStringList({"b"}));
+
+        // Refresh and a date change show all rows of the range, the keyword left in its field.
+        search("pear");
+        dlg.OnRefresh();
+        QCOMPARE(column(dlg.list(), 1).size(), 4);
+        QCOMPARE(dlg.keywordField()->text(), QString("pear"));
+        search("pear");
+        dlg.endPicker()->setDate(QDate(QDate::currentDate().year(), 1, 2));
+        QCOMPARE(dlg.endDate(), m_year + "-01-02");
+        QCOMPARE(column(dlg.list(), 1), QStringList({"a", "b", "secret"}));
+        // A start after the end: nothing, and no message.
+        CModalAnswerer answerer;
+        dlg.startPicker()->setDate(QDate(QDate::currentDate().year(), 1, 3));
+        QCOMPARE(dlg.list().GetItemCount(), 0);
+        QTest::qWait(60);
+        QVERIFY(answerer.texts.isEmpty());
+    }
+
+    void parameterColumnsAndSorting()
+    {
+        seed();
+        m_layout.dataLines = 3;
+        m_layout.lineName[1] = "Weight";
+        m_layout.lineNameAuto[0] = "Date";
+        m_layout.userName[1] = "Operator";
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator"}));
+        QCOMPARE(column(dlg.list(), 4), QStringList({"", "x", "apple pie", ""}));
+        // Item data is the record's ID; the row numbers sort as numbers.
+        QVERIFY(dlg.list().GetItemData(3) > dlg.list().GetItemData(0));
+        dlg.list().horizontalHeader()->sectionClicked(0);
+        QStringList numbers = column(dlg.list(), 0);
+        QStringList sorted = numbers;
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        QVERIFY(numbers == sorted || numbers == QStringList(sorted.rbegin(), sorted.rend()));
+    }
+
+    void deleteConfirms_data()
+    {
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one row")
+            << QList<int>{1} << "Really delete this record？\nUnrecoverable Delete after！！！\nb\nbb\nbc";
+        QTest::newRow("three rows")
+            << QList<int>{0, 1, 3}
+            << "Really delete these record？\nUnrecoverable Delete after！！！\na,ab,ac\nb,bb,bc\nd,db,dc";
+    }
+    void deleteConfirms()
+    {
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, text);
+        seed();
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        selectRows(dlg.list(), rows);
+        // Cancel changes nothing.
+        {
+            CModalAnswerer answerer(QMessageBox::Cancel);
+            dlg.OnDelete();
+            QCOMPARE(answerer.texts, QStringList({text}));
+            QCOMPARE(answerer.titles, QStringList({""}));
+        }
+        QCOMPARE(dlg.list().GetItemCount(), 4);
+        QCOMPARE(m_parent.reloads, 0);
+        // OK deletes, reloads the main window's list and searches again without the keyword.
+        dlg.keywordField()->setText("zzz");
+        selectRows(dlg.list(), rows);
+        {
+            CModalAnswerer answerer(QMessageBox::Ok);
+            dlg.OnDelete();
+        }
+        QCOMPARE(dlg.list().GetItemCount(), 4 - rows.size());
+        QCOMPARE(m_parent.reloads, 1);
+        CCellTable cells;
+        int count = 0;
+        QCOMPARE(SearchReadings(dlg.db(), "1990-01-01", "2100-01-01", {}, cells, &count), 0);
+        QCOMPARE(count, 5 - int(rows.size()));
+    }
+
+    void deleteWithoutSelection()
+    {
+        seed();
+        CShowAllDataDlg dlg(m_layout, 2052, &m_parent);
+        dlg.list().clearSelection();
+        CModalAnswerer answerer;
+        dlg.OnDelete();
+        QCOMPARE(answerer.texts, QStringList({"Unselected"}));
+        QCOMPARE(dlg.list().GetItemCount(), 4);
+    }
+
+    void unopenableDatabase()
+    {
+        QVERIFY(QDir().mkpath("Tarelog.db/inner"));
+        CModalAnswerer answerer;
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        QCOMPARE(answerer.texts, QStringList({"Error 01"}));
+        QVERIFY(!dlg.db());
+        QVERIFY(!dlg.RunSearch("x"));
+        dlg.OnRefresh();
+        dlg.OnDelete(); // no rows: "Unselected", nothing touched
+        QCOMPARE(dlg.list().GetItemCount(), 0);
+        dlg.reject();
+        QVERIFY(!dlg.db());
+    }
+
+    void everyWayOutClosesTheConnection()
+    {
+        seed();
+        for (int way = 0; way < 3; ++way) {
+            CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+            dlg.show();
+            QVERIFY(dlg.db());
+            if (way == 0)
+                QTest::keyClick(&dlg, Qt::Key_Escape);
+            else if (way == 1)
+                dlg.close();
+            else
+                dlg.reject();
+            QVERIFY(!dlg.db());
+            QVERIFY(!dlg.isVisible());
+        }
+    }
+
+    void exportTitle()
+    {
+        QCOMPARE(ExportTitle("2024-01-01", "2024-03-31"), QString("Save date(2024-01-01-2024-03-31)"));
+    }
+};
+
+QTEST_MAIN(TestBrowser)
+#include "tst_browser.moc"

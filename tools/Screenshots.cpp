@@ -1,0 +1,113 @@
+// Renders the program's windows with a few readings, in each language, to PNG
+// files: a look at what the operator sees. usage: tarelog-screenshots OUTDIR
+#include "app/TarelogApp.h"
+#include "app/TarelogDlg.h"
+#include "controls/ComboBoxMy.h"
+#include "records/ShowAllDataDlg.h"
+#include "serial/ConnectDlg.h"
+#include "settings/Language.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
+#include "settings/TarelogSetDlg.h"
+#include "store/Readings.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+
+namespace {
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void save(QWidget& w, const QString& path)
+{
+    settle(150);
+    w.grab().save(path);
+    std::printf("%s\n", qPrintable(path));
+}
+
+void seed(CSettingsStore& store)
+{
+    store.WriteProfileInt(Keys::kSection, Keys::kSkipLines, 1);
+    store.WriteProfileString(Keys::kSection, Keys::userName(0), QString::fromUtf8("Batch 批次"));
+    store.WriteProfileString(Keys::kSection, Keys::userName(1), QStringLiteral("Operator"));
+    const char* names[] = {"Date", "Time", "G", "T", "N"};
+    for (int k = 0; k < 5; ++k)
+        store.WriteProfileString(Keys::kSection, Keys::lineNameAuto(k), QString::fromLatin1(names[k]));
+    DbConnection db = DbOpen(QStringLiteral("Tarelog.db"));
+    CreateReadingsTable(db.get());
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 12; ++i) {
+        SReading r;
+        const QDateTime t = now.addSecs(-60 * (12 - i));
+        r.addTime = formatTimestamp(t);
+        r.lineValue[0] = QStringLiteral(" ") + t.date().toString(QStringLiteral("yyyy-MM-dd"));
+        r.lineValue[1] = QStringLiteral(" ") + t.time().toString(QStringLiteral("HH:mm:ss"));
+        r.lineValue[2] = QStringLiteral(" %1.%2").arg(10 + i * 3).arg(i * 7 % 100, 2, 10, QLatin1Char('0'));
+        r.lineValue[3] = QStringLiteral(" 0.50");
+        r.lineValue[4] = QStringLiteral(" %1.%2").arg(9 + i * 3).arg(
+            i * 7 % 100 + 50 > 99 ? 0 : i * 7 % 100 + 50, 2, 10, QLatin1Char('0'));
+        r.userVar[1] = i < 6 ? QStringLiteral("A-1024") : QString::fromUtf8("苹果-07");
+        r.userVar[2] = i % 2 ? QStringLiteral("Ann") : QStringLiteral("Li Wei");
+        InsertReading(db.get(), r);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tarelog"));
+    const QString outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(outDir);
+    const QString out = QDir(outDir).absolutePath();
+    QTemporaryDir work;
+    QDir::setCurrent(work.path());
+    CSettingsStore store(work.filePath(QStringLiteral("Tarelog.ini")));
+    seed(store);
+
+    for (ELanguage lang : {LangEnglish, LangSimplifiedChinese, LangTraditionalChinese}) {
+        const QString suffix = TranslationSuffix(lang);
+        QTranslator translator;
+        if (!translator.load(QStringLiteral(":/i18n/tarelog_%1").arg(suffix)))
+            std::fprintf(stderr, "no translation for %s\n", qPrintable(suffix));
+        QCoreApplication::installTranslator(&translator);
+
+        CTarelogDlg::SOptions options;
+        options.language = lang;
+        options.startAdvertProbe = false;
+        CTarelogDlg dlg(store, options);
+        dlg.paramField(0)->setEditText(QStringLiteral("A-1024"));
+        dlg.show();
+        save(dlg, QStringLiteral("%1/main_%2.png").arg(out, suffix));
+
+        SLineLayout layout = dlg.scaleDecoder().layoutSnapshot();
+        CTarelogSetDlg settings(layout, &dlg);
+        settings.show();
+        save(settings, QStringLiteral("%1/settings_%2.png").arg(out, suffix));
+
+        int port = 2, baud = 3;
+        CConnectDlg connectPanel(port, baud, false, &dlg, [](QStringList& names, QList<int>& numbers) {
+            names << QStringLiteral("FT232R USB UART (ttyUSB0) (COM3)");
+            numbers << 3;
+        });
+        connectPanel.show();
+        save(connectPanel, QStringLiteral("%1/connect_%2.png").arg(out, suffix));
+
+        CShowAllDataDlg browser(layout, lang, &dlg);
+        browser.show();
+        save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
+        QCoreApplication::removeTranslator(&translator);
+    }
+    return 0;
+}

@@ -1,0 +1,7 @@
+#!/usr/bin/env bash
+# Renders the main window, the settings dialog, the connect panel and the records
+# browser in English, Simplified and Traditional Chinese into docs/screenshots/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cmake --build build --target tarelog-screenshots >/dev/null
+QT_QPA_PLATFORM=offscreen build/tools/tarelog-screenshots docs/screenshots
