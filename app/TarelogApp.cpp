@@ -7,13 +7,17 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QSettings>
 #include <QSocketNotifier>
+#include <QStandardPaths>
 #include <QTranslator>
 
 #include <csignal>
+#include <cstdio>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -74,8 +78,72 @@ void CTarelogApp::Relaunch()
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
 }
 
-int CTarelogApp::InitInstance(const SStartOptions& options)
+QString CTarelogApp::SimulatorPath()
 {
+    const QDir dir(QCoreApplication::applicationDirPath());
+    for (const QString& candidate : {dir.filePath(QStringLiteral("tarelog-sim")),
+                                     dir.filePath(QStringLiteral("../tools/tarelog-sim"))}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable())
+            return info.canonicalFilePath();
+    }
+    return {};
+}
+
+namespace {
+
+// The demo runs in a folder of its own, with its own settings and database, so
+// that trying the program leaves the operator's readings alone; a virtual scale
+// prints a weighing every two seconds.
+bool prepareDemo(QProcess& scale, QString& port, QString& error)
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                        QStringLiteral("/Tarelog/demo");
+    if (!QDir().mkpath(dir) || !QDir::setCurrent(dir)) {
+        error = QStringLiteral("cannot use the demo folder %1").arg(dir);
+        return false;
+    }
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    CSettingsStore store;
+    if (store.GetProfileString(Keys::kSection, Keys::kSkipLines).isEmpty()) {
+        store.WriteProfileInt(Keys::kSection, Keys::kSkipLines, 1); // the ticket starts with a shop line
+        store.WriteProfileString(Keys::kSection, Keys::userName(0), QStringLiteral("Batch"));
+        store.WriteProfileString(Keys::kSection, Keys::kAdvertUrl,
+                                 QString()); // the demo stays off the network
+    }
+    const QString simulator = CTarelogApp::SimulatorPath();
+    if (simulator.isEmpty()) {
+        error = QStringLiteral("the virtual scale tarelog-sim is not beside the program");
+        return false;
+    }
+    scale.setProgram(simulator);
+    scale.setArguments({QStringLiteral("--format"), QStringLiteral("ticket"), QStringLiteral("--interval"),
+                        QStringLiteral("2000")});
+    scale.start();
+    if (!scale.waitForStarted(5000) || !scale.waitForReadyRead(5000)) {
+        error = QStringLiteral("the virtual scale did not start");
+        return false;
+    }
+    port = QString::fromLocal8Bit(scale.readLine()).trimmed();
+    return !port.isEmpty();
+}
+
+} // namespace
+
+int CTarelogApp::InitInstance(const SStartOptions& startOptions)
+{
+    SStartOptions options = startOptions;
+    QProcess demoScale;
+    if (options.demo) {
+        QString error;
+        if (!prepareDemo(demoScale, options.connectPort, error)) {
+            std::fprintf(stderr, "tarelog: --demo: %s\n", qPrintable(error));
+            return 1;
+        }
+        std::printf("tarelog: demo in %s, virtual scale on %s\n", qPrintable(QDir::currentPath()),
+                    qPrintable(options.connectPort));
+        std::fflush(stdout);
+    }
     CSettingsStore store;
     const int language = InstallLanguage(store);
 
@@ -109,5 +177,9 @@ int CTarelogApp::InitInstance(const SStartOptions& options)
             QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
     }
     dlg.exec();
+    if (demoScale.state() != QProcess::NotRunning) {
+        demoScale.terminate();
+        demoScale.waitForFinished(3000);
+    }
     return 0;
 }

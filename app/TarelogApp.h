@@ -17,6 +17,7 @@ public:
     {
         QString connectPort; // --connect: "COMn" or a device path
         int baud = 9600;     // --baud
+        bool demo = false;   // --demo: a virtual scale, its own folder and settings
     };
 
     // Returns the process exit code.
@@ -32,4 +33,6 @@ public:
     static QList<QIcon> MainToolbarImages();
     // Starts this program again in the current working directory.
     static void Relaunch();
+    // The virtual scale beside this program (build tree or installed), or empty.
+    static QString SimulatorPath();
 };

@@ -14,6 +14,7 @@ const char* const kUsage =
     "usage:\n"
     "  tarelog [--connect PORT] [--baud RATE]   run the program; PORT is COMn or a device path,\n"
     "                                           opened at start at RATE (default 9600)\n"
+    "  tarelog --demo                           run it with a virtual scale, in a demo folder of its own\n"
     "  tarelog decode [--skip N] [--types DIGITS] [--codepage CP] [--chunk N] FILE...\n"
     "                                           show how captured printouts decode\n"
     "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076] OUT.xls\n"
@@ -48,6 +49,10 @@ int main(int argc, char* argv[])
         if (a == "--version") {
             std::printf("tarelog %s\n", TARELOG_VERSION);
             return 0;
+        }
+        if (a == "--demo") {
+            options.demo = true;
+            continue;
         }
         if ((a == "--connect" || a == "--baud") && i + 1 < argc) {
             const QByteArray value(argv[++i]);
