@@ -22,6 +22,7 @@
 #include "settings/TarelogSetDlg.h"
 #include "store/Readings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFileInfo>
@@ -31,7 +32,6 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
-#include <QShortcut>
 
 namespace {
 
@@ -87,8 +87,12 @@ void CTarelogDlg::setUp()
     // 1-2. Caption, icon and the about command.
     setWindowTitle(tr("Tarelog - scale data logger - www.tarelog.example"));
     setWindowIcon(CTarelogApp::AppIcon());
-    auto* about = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(about, &QShortcut::activated, this, &CTarelogDlg::OnAbout);
+    // The about command, where a window menu would hold it: the window's context menu and F1.
+    auto* about = new QAction(tr("AboutTarelog(&A)..."), this);
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about, &QAction::triggered, this, &CTarelogDlg::OnAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     const CDialogUnits du(font());
     resize(du.x(kTemplateWidth), du.y(kTemplateHeight));

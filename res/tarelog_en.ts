@@ -109,6 +109,10 @@ Unrecoverable Delete after！！！</translation>
         <source>Open fail</source>
         <translation>Open fail</translation>
     </message>
+    <message>
+        <source>AboutTarelog(&amp;A)...</source>
+        <translation>AboutTarelog(&amp;A)...</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>

@@ -109,6 +109,10 @@ Unrecoverable Delete after！！！</source>
         <source>Open fail</source>
         <translation>打开失败</translation>
     </message>
+    <message>
+        <source>AboutTarelog(&amp;A)...</source>
+        <translation>关于 Tarelog(&amp;A)...</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>

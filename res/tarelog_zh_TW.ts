@@ -109,6 +109,10 @@ Unrecoverable Delete after！！！</source>
         <source>Open fail</source>
         <translation>打開失败</translation>
     </message>
+    <message>
+        <source>AboutTarelog(&amp;A)...</source>
+        <translation>關於 Tarelog(&amp;A)...</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>

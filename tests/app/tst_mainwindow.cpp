@@ -4,12 +4,15 @@
 #include "app/TarelogDlg.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/MFCListCtrlEx.h"
+#include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -262,6 +265,84 @@ private slots:
         QVERIFY(!dlg->db());
         QCOMPARE(m_relaunches, 1);
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kLanguage, -1), 3076);
+    }
+
+    // The operator's connect flow through the panel, on a pseudo-terminal mapped to COM4.
+    void connectPanelFlow()
+    {
+        CPtyScale scale;
+        m_store->settings().setValue("Ports/COM4", scale.path());
+        auto dlg = makeWindow();
+        CModalAnswerer answerer;
+        QStringList buttonTexts;
+        QList<bool> listsEnabled;
+        int port = 3, baud = 4;
+        answerer.onDialog = [&](QDialog* d) {
+            auto* portList = d->findChild<QComboBox*>("portList");
+            auto* baudList = d->findChild<QComboBox*>("baudList");
+            auto* button = d->findChild<QPushButton*>("openCloseButton");
+            if (!portList || !baudList || !button)
+                return d->reject();
+            buttonTexts << button->text();
+            listsEnabled << (portList->isEnabled() && baudList->isEnabled());
+            if (portList->isEnabled()) {
+                portList->setCurrentIndex(port);
+                baudList->setCurrentIndex(baud);
+            }
+            button->click();
+        };
+        dlg->OnConnect();
+        QVERIFY(dlg->isPortOpen());
+        QCOMPARE(dlg->tip().text(), QString("Open successfully"));
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComPort, -1), 3);
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 4);
+
+        scale.print("W: 1.25kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 1);
+
+        // While open: "Close", both lists disabled; pressing it disconnects without a tip.
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->tip().isShown(), 2000);
+        dlg->OnConnect();
+        QCOMPARE(buttonTexts.last(), QString("Close"));
+        QCOMPARE(listsEnabled.last(), false);
+        QVERIFY(!dlg->isPortOpen());
+        QVERIFY(!dlg->tip().isShown());
+
+        // A port that is not there: "Open fail", and the stored choice stays.
+        port = 98; // COM99: no device gets that far
+        baud = 0;
+        dlg->OnConnect();
+        QCOMPARE(buttonTexts.last(), QString("Open"));
+        QVERIFY(!dlg->isPortOpen());
+        QCOMPARE(dlg->tip().text(), QString("Open fail"));
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComPort, -1), 3);
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 4);
+        QVERIFY(answerer.texts.isEmpty());
+    }
+
+    void settingsRebuildTheList()
+    {
+        auto dlg = makeWindow();
+        CModalAnswerer answerer;
+        answerer.onDialog = [](QDialog* d) {
+            auto* name = d->findChild<QLineEdit*>("name4");
+            auto* param = d->findChild<QLineEdit*>("param1");
+            auto* ok = d->findChild<QPushButton*>("okButton");
+            if (!name || !param || !ok)
+                return d->reject();
+            name->setText("Net weight");
+            param->setText("Operator");
+            ok->click();
+        };
+        dlg->OnSettings();
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineName(4)), QString("Net weight"));
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::userName(1)), QString("Operator"));
+        QCOMPARE(headings(dlg->list()), QStringList({"Id", "", "", "", "", "Net weight", "Operator"}));
+        QVERIFY(dlg->paramField(1)->isVisible());
+        // Cancel changes nothing.
+        answerer.onDialog = [](QDialog* d) { d->reject(); };
+        dlg->OnSettings();
+        QCOMPARE(headings(dlg->list()).size(), 7);
     }
 
     void toolbarAndAnchors()
