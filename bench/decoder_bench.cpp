@@ -3,6 +3,7 @@
 #include "capture/ScaleDecoder.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     const int chunk = 2048; // the reader thread's largest chunk
     long fed = 0;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t cpuStart = std::clock();
     while (fed < total) {
         for (size_t off = 0; off < ticket.size(); off += chunk) {
             const int n = static_cast<int>(std::min<size_t>(chunk, ticket.size() - off));
@@ -61,7 +63,11 @@ int main(int argc, char* argv[])
         fed += static_cast<long>(ticket.size());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    std::printf("decoder: %.1f MB in %.3f s = %.1f MB/s (%ld lines, %.1f M lines/s)\n", fed / 1e6, seconds,
-                fed / 1e6 / seconds, host.restarts, host.restarts / 1e6 / seconds);
+    const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
+    // On a shared machine the CPU time is the steadier figure.
+    std::printf("decoder: %.1f MB in %.3f s wall, %.3f s CPU = %.1f MB/s wall, %.1f MB/s per CPU second "
+                "(%ld lines)\n",
+                fed / 1e6, seconds, cpu, fed / 1e6 / seconds, fed / 1e6 / cpu, host.restarts);
+    std::printf("BENCH decoder_mb_per_s %.6g\n", fed / 1e6 / seconds);
     return 0;
 }

@@ -95,6 +95,8 @@ int main(int argc, char* argv[])
     }
     const double readSeconds = timer.nsecsElapsed() / 1e9;
 
+    rusage before{};
+    getrusage(RUSAGE_SELF, &before);
     timer.restart();
     ExcelHelper writer;
     writer.NewSingleSheetWorkbook(QStringLiteral("保存数据(2024-01-01到2024-03-31)"));
@@ -123,6 +125,15 @@ int main(int argc, char* argv[])
                            'f', 3)
         << " s\n"
         << "file size " << QFileInfo(path).size() << " bytes\n"
-        << "peak resident " << usage.ru_maxrss / 1024 << " MiB\n";
+        << "peak resident " << usage.ru_maxrss / 1024 << " MiB\n"
+        << "BENCH export_total_s " << totalSeconds << "\n"
+        << "BENCH export_cpu_s "
+        << (usage.ru_utime.tv_sec - before.ru_utime.tv_sec) +
+               (usage.ru_stime.tv_sec - before.ru_stime.tv_sec) +
+               ((usage.ru_utime.tv_usec - before.ru_utime.tv_usec) +
+                (usage.ru_stime.tv_usec - before.ru_stime.tv_usec)) /
+                   1e6
+        << "\n"
+        << "BENCH export_rows " << written << "\n";
     return 0;
 }

@@ -51,10 +51,16 @@ struct Step
     }
 };
 
-void report(const char* step, const Step& timer)
+// With a key, also the machine-readable figures key_wall_s, key_cpu_s and key_rss_mb.
+void report(const char* step, const Step& timer, const char* key = nullptr)
 {
-    std::printf("%-28s wall %7.3f s  cpu %7.3f s   VmRSS %7.1f MB\n", step, timer.wall.nsecsElapsed() / 1e9,
-                cpuSeconds() - timer.cpu, residentKiB() / 1024.0);
+    const double wall = timer.wall.nsecsElapsed() / 1e9;
+    const double cpu = cpuSeconds() - timer.cpu;
+    const double rss = residentKiB() / 1024.0;
+    std::printf("%-28s wall %7.3f s  cpu %7.3f s   VmRSS %7.1f MB\n", step, wall, cpu, rss);
+    if (key)
+        std::printf("BENCH %s_wall_s %.6g\nBENCH %s_cpu_s %.6g\nBENCH %s_rss_mb %.6g\n", key, wall, key, cpu,
+                    key, rss);
     std::fflush(stdout);
 }
 
@@ -138,18 +144,18 @@ int main(int argc, char** argv)
         list.AppendRow(r + 1, cells.data(), Columns);
     }
     list.EndBulk();
-    report("fill (bulk append)", timer);
+    report("fill (bulk append)", timer, "list_fill");
 
     timer.restart();
     list.resize(1200, 800);
     list.show();
     const QPixmap shot = list.grab();
-    report("show and paint", timer);
+    report("show and paint", timer, "list_show");
 
     timer.restart();
     list.SortByColumn(1, Qt::AscendingOrder);
     list.grab();
-    report("sort text column", timer);
+    report("sort text column", timer, "list_sort_text");
 
     timer.restart();
     list.horizontalHeader()->sectionClicked(1);
@@ -159,7 +165,7 @@ int main(int argc, char** argv)
     timer.restart();
     list.SortByColumn(0, Qt::AscendingOrder);
     list.grab();
-    report("sort integer column", timer);
+    report("sort integer column", timer, "list_sort_int");
 
     list.SetColumnType(2, 2);
     timer.restart();

@@ -89,6 +89,7 @@ int main(int argc, char* argv[])
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     std::printf("idle: %.3f ms CPU over %.1f s of silence (%.4f %% of one core)\n", cpu * 1e3, wall,
                 100.0 * cpu / wall);
+    std::printf("BENCH serial_idle_cpu_ms_per_s %.6g\n", cpu * 1e3 / wall);
 
     // 2. Bursts: a 95-byte ticket written at once, then silence until it is delivered.
     const QByteArray ticket("\x02  SHOP 01\r\nDate: 2024-05-06\r\nTime: 10:20:30\r\n"
@@ -117,6 +118,8 @@ int main(int argc, char* argv[])
     std::printf("last byte -> chunk delivered over %d bursts: p50 %.1f ms, p99 %.1f ms, max %.1f ms\n",
                 bursts, percentile(latencies, 50), percentile(latencies, 99),
                 *std::max_element(latencies.begin(), latencies.end()));
+    std::printf("BENCH serial_chunk_p50_ms %.6g\nBENCH serial_chunk_p99_ms %.6g\n", percentile(latencies, 50),
+                percentile(latencies, 99));
     port.Close();
     ::close(master);
     return 0;

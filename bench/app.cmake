@@ -1,0 +1,12 @@
+# Benchmarks of the whole program, offscreen: the main window and the records browser.
+# bench_latency: last byte of a printout on a pty to its row in the main list (p50/p99).
+add_executable(bench_latency ${CMAKE_CURRENT_LIST_DIR}/latency_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h
+    ${CMAKE_SOURCE_DIR}/tools/ScaleSimulator.h ${CMAKE_SOURCE_DIR}/tools/ScaleSimulator.cpp)
+target_link_libraries(bench_latency PRIVATE tarelog_gui)
+# bench_idle: CPU of the connected, silent main window, with or without the advert probe.
+add_executable(bench_idle ${CMAKE_CURRENT_LIST_DIR}/idle_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h)
+target_link_libraries(bench_idle PRIVATE tarelog_gui)
+# bench_browser: the records browser over 1,000,000 readings beside the sqlite3 shell,
+# and the main window's list of today.
+add_executable(bench_browser ${CMAKE_CURRENT_LIST_DIR}/browser_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h)
+target_link_libraries(bench_browser PRIVATE tarelog_gui)

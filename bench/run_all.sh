@@ -1,0 +1,130 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in a Release tree (build-bench/), runs every one of them
+# and prints one table: benchmark | figure | aim | verdict.
+#
+#   bash bench/run_all.sh [--no-build]
+#
+# Each benchmark's full output goes to build-bench/bench-logs/<name>.txt; the
+# table is also written to build-bench/bench-logs/table.md. Figures are read from
+# the "BENCH key value" lines the benchmarks print. Takes two to three minutes.
+# A verdict is "met" when the wall time meets the aim, "met on CPU" when only the
+# CPU time does (a loaded machine), "missed" otherwise; nothing here fails a build.
+
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="$root/build-bench"
+logs="$build/bench-logs"
+jobs=${BENCH_JOBS:-2}
+
+if [[ "${1:-}" != "--no-build" ]]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
+    ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_list bench_export \
+        bench_latency bench_idle bench_browser || exit 1
+fi
+mkdir -p "$logs"
+export QT_QPA_PLATFORM=offscreen
+
+declare -A F=()   # figure key -> value
+declare -A RC=()  # benchmark -> exit status
+
+loadavg() { cut -d' ' -f1-3 /proc/loadavg; }
+load_start=$(loadavg)
+started=$(date -u '+%Y-%m-%d %H:%M UTC')
+t0=$SECONDS
+
+# run NAME ARGS...: runs build-bench/bench/NAME, keeps its output, collects its figures.
+run() {
+    local name=$1
+    shift
+    local log="$logs/$name${RUN_TAG:-}.txt"
+    echo ">> $name $* (load $(loadavg))" >&2
+    "$build/bench/$name" "$@" >"$log" 2>&1
+    local rc=$?
+    RC[$name${RUN_TAG:-}]=$rc
+    ((rc == 0)) || echo "   $name exited with $rc, see $log" >&2
+    while read -r tag key value; do
+        [[ "$tag" == BENCH ]] && F[$key]=$value
+    done <"$log"
+}
+
+run bench_decoder 200
+run bench_serial 10 50
+run bench_latency 50 300
+run bench_idle 10
+RUN_TAG=_probe run bench_idle 10 probe
+run bench_browser 1000000 10000
+run bench_export
+run bench_list 1000000
+
+load_end=$(loadavg)
+elapsed=$((SECONDS - t0))
+
+# f KEY [DECIMALS]: a figure, or "n/a" when the benchmark did not print it.
+f() {
+    local v=${F[$1]:-}
+    [[ -z "$v" ]] && { echo "n/a"; return; }
+    printf "%.${2:-2}f" "$v"
+}
+# lt A B: A < B (both numbers).
+lt() { [[ -n "$1" && -n "$2" ]] && awk -v a="$1" -v b="$2" 'BEGIN { exit !(a < b) }'; }
+# verdict WALL CPU LIMIT: time-like figures, below LIMIT.
+verdict() {
+    if lt "$1" "$3"; then echo "met"
+    elif lt "$2" "$3"; then echo "met on CPU"
+    elif [[ -z "$1" ]]; then echo "not measured"
+    else echo "missed"; fi
+}
+below() {
+    if [[ -z "$1" ]]; then echo "not measured"
+    elif lt "$1" "$2"; then echo "met"
+    else echo "missed"; fi
+}
+above() {
+    if [[ -z "$1" ]]; then echo "not measured"
+    elif lt "$2" "$1"; then echo "met"
+    else echo "missed"; fi
+}
+wallcpu() { echo "$(f "$1_wall_s") s wall, $(f "$1_cpu_s") s CPU"; }
+
+browser_rows=${F[browser_rows]:-0}
+table=$(
+    echo "| Benchmark | Figure | Aim | Verdict |"
+    echo "|---|---|---|---|"
+    echo "| Decoder throughput, one core (\`bench_decoder\`) | $(f decoder_mb_per_s 0) MB/s | ≥ 100 MB/s | $(above "${F[decoder_mb_per_s]:-}" 100) |"
+    echo "| Serial port: last byte → chunk delivered, pty, 50 bursts (\`bench_serial\`) | p50 $(f serial_chunk_p50_ms 1) ms, p99 $(f serial_chunk_p99_ms 1) ms | 50 ms silence gap by design | — |"
+    echo "| Serial port open, silent line: CPU (\`bench_serial\`) | $(f serial_idle_cpu_ms_per_s 3) ms CPU per s | no busy polling (< 1 ms/s) | $(below "${F[serial_idle_cpu_ms_per_s]:-}" 1) |"
+    echo "| Main window: last byte → row in the list, pty, $(f latency_rows 0)/$(f latency_bursts 0) bursts (\`bench_latency\`) | p50 $(f latency_p50_ms 1) ms, p99 $(f latency_p99_ms 1) ms, max $(f latency_max_ms 1) ms | p99 < 180 ms (50 + 100 ms by design) | $(below "${F[latency_p99_ms]:-}" 180) |"
+    echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"
+    echo "| Same with the advert probe on, 127.0.0.1:9 refused (\`bench_idle … probe\`) | $(f idle_probe_cpu_ms_per_s 3) ms CPU per s, $(f idle_probe_switches_per_s 1) context switches/s | nothing noticeable (< 1 ms/s) | $(below "${F[idle_probe_cpu_ms_per_s]:-}" 1) |"
+    echo "| sqlite3 shell: the browser's select over 1,000,000 rows, to /dev/null (\`bench_browser\`) | $(wallcpu sqlite3) | reference | — |"
+    echo "| Store alone: the browser's search, rows read and dropped (\`bench_browser\`) | $(wallcpu store_search) | reference | — |"
+    echo "| Store alone: the same rows in table order, without the AddTime index (diagnostic) | $(wallcpu store_table_order) | reference | — |"
+    echo "| Records browser: open over $(f browser_rows 0) rows, 13 columns (search + fill) (\`bench_browser\`) | $(wallcpu browser_construct) | < 2 s | $(verdict "${F[browser_construct_wall_s]:-}" "${F[browser_construct_cpu_s]:-}" 2) |"
+    echo "| Records browser: open ÷ sqlite3 shell | $(f browser_vs_sqlite3_wall 2)× wall, $(f browser_vs_sqlite3_cpu 2)× CPU | ≤ 3× | $(verdict "${F[browser_vs_sqlite3_wall]:-}" "${F[browser_vs_sqlite3_cpu]:-}" 3) |"
+    echo "| Records browser: resident memory after opening (VmRSS) | $(f browser_rss_mb 0) MB | < 300 MB | $(below "${F[browser_rss_mb]:-}" 300) |"
+    echo "| Records browser: first paint after opening | $(wallcpu browser_show) | — | — |"
+    echo "| Records browser: sort by a text column (Goods) | $(wallcpu browser_sort_text) | < 2 s | $(verdict "${F[browser_sort_text_wall_s]:-}" "${F[browser_sort_text_cpu_s]:-}" 2) |"
+    echo "| Records browser: sort by the number column | $(wallcpu browser_sort_int) | < 2 s | $(verdict "${F[browser_sort_int_wall_s]:-}" "${F[browser_sort_int_cpu_s]:-}" 2) |"
+    echo "| Main window: FillTodayList, $(f main_rows 0) rows of today, 13 columns (\`bench_browser\`) | $(wallcpu main_fill) | none set | — |"
+    echo "| Export 65,534 rows × 12 columns to .xls (\`bench_export\`) | $(f export_total_s 3) s wall, $(f export_cpu_s 3) s CPU | < 2 s | $(verdict "${F[export_total_s]:-}" "${F[export_cpu_s]:-}" 2) |"
+    echo "| List control: bulk fill 1,000,000 rows × 13 (\`bench_list\`) | $(wallcpu list_fill), VmRSS $(f list_fill_rss_mb 0) MB | — | — |"
+    echo "| List control: show and paint 1,000,000 rows | $(wallcpu list_show) | — | — |"
+    echo "| List control: sort 1,000,000 rows by a text column | $(wallcpu list_sort_text) | < 2 s | $(verdict "${F[list_sort_text_wall_s]:-}" "${F[list_sort_text_cpu_s]:-}" 2) |"
+    echo "| List control: sort 1,000,000 rows by an integer column | $(wallcpu list_sort_int) | < 2 s | $(verdict "${F[list_sort_int_wall_s]:-}" "${F[list_sort_int_cpu_s]:-}" 2) |"
+)
+
+failed=""
+for name in "${!RC[@]}"; do
+    ((RC[$name] == 0)) || failed+=" $name(${RC[$name]})"
+done
+
+{
+    echo "Machine: $(nproc) cores, $(lscpu | sed -n 's/^Model name:[[:space:]]*//p' | head -1)," \
+        "$(free -g | awk '/^Mem:/ { print $2 " GB" }') memory"
+    echo "Run: $started, ${elapsed} s; load average (1/5/15 min) $load_start at the start, $load_end at the end"
+    echo
+    echo "$table"
+    [[ -n "$failed" ]] && echo && echo "Exited with an error:$failed (logs in $logs)"
+    [[ "$browser_rows" != 1000000 ]] && echo && echo "Note: the browser showed $browser_rows rows."
+} | tee "$logs/table.md"
