@@ -20,6 +20,7 @@
 
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include <pty.h>
@@ -90,10 +91,15 @@ std::vector<double> gaps(const std::vector<Clock::time_point>& starts,
     return out;
 }
 
-void printGaps(const char* what, const std::vector<double>& v)
+// With a key, also the figures key_p50_ms and key_p99_ms.
+void printGaps(const char* what, const std::vector<double>& v, const char* key = nullptr)
 {
     if (v.empty())
         return;
+    if (key) {
+        figure((std::string(key) + "_p50_ms").c_str(), percentile(v, 50));
+        figure((std::string(key) + "_p99_ms").c_str(), percentile(v, 99));
+    }
     std::printf("  %-34s p50 %6.1f ms, p99 %6.1f ms, max %6.1f ms\n", what, percentile(v, 50),
                 percentile(v, 99), *std::max_element(v.begin(), v.end()));
 }
@@ -202,9 +208,9 @@ int main(int argc, char* argv[])
                 *std::min_element(latencies.begin(), latencies.end()),
                 *std::max_element(latencies.begin(), latencies.end()));
     std::printf("of which:\n");
-    printGaps("last byte -> chunk delivered", gaps(trace.written, trace.chunks));
-    printGaps("chunk -> commit timer fires", gaps(trace.chunks, trace.commits));
-    printGaps("commit timer -> row in the list", gaps(trace.commits, trace.shown));
+    printGaps("last byte -> chunk delivered", gaps(trace.written, trace.chunks), "latency_chunk");
+    printGaps("chunk -> commit timer fires", gaps(trace.chunks, trace.commits), "latency_timer");
+    printGaps("commit timer -> row in the list", gaps(trace.commits, trace.shown), "latency_commit");
     std::printf("process CPU %.3f s over %.1f s of bursts\n", cpu, wall);
 
     // The two writes of a commit, alone, on the same disk: the stored labels of the nine
