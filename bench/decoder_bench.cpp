@@ -3,10 +3,11 @@
 #include "capture/ScaleDecoder.h"
 
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -31,14 +32,16 @@ private:
 int main(int argc, char* argv[])
 {
     const long megabytes = argc > 1 ? std::atol(argv[1]) : 200;
-    // A ticket as scales print it: a header line, labelled values, a Chinese label (CP936).
-    std::string ticket;
+    // Tickets as scales print them: a header line, labelled values, a Chinese
+    // label (CP936). Each arrives as one chunk and is committed, as on the line.
+    std::vector<std::string> tickets;
     for (int i = 0; i < 64; ++i) {
-        ticket += "\x02  SHOP 01\r\n";
+        std::string ticket = "\x02  SHOP 01\r\n";
         ticket += "Date: 2024-05-06\r\nTime: 10:20:" + std::to_string(10 + i % 50) + "\r\n";
         ticket += "G: " + std::to_string(100 + i) + ".50kg\r\nT:  0.50kg\r\nN: " + std::to_string(100 + i) +
                   ".00kg\r\n";
         ticket += "\xc3\xab\xd6\xd8: 12.5kg\r\n";
+        tickets.push_back(ticket);
     }
     SLineLayout layout;
     layout.skipLines = 1;
@@ -47,20 +50,16 @@ int main(int argc, char* argv[])
     CNullHost host(decoder);
 
     const long total = megabytes * 1000 * 1000;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(ticket.data());
-    const int chunk = 2048; // the reader thread's largest chunk
     long fed = 0;
     const auto start = std::chrono::steady_clock::now();
     const std::clock_t cpuStart = std::clock();
     while (fed < total) {
-        for (size_t off = 0; off < ticket.size(); off += chunk) {
-            const int n = static_cast<int>(std::min<size_t>(chunk, ticket.size() - off));
-            OnScaleData(&host, bytes + off, n);
-            // The commit takes the burst every few lines, as the real one does.
-            if (host.restarts % 7 == 0)
-                decoder.takeBurst();
+        for (const std::string& ticket : tickets) {
+            OnScaleData(&host, reinterpret_cast<const unsigned char*>(ticket.data()),
+                        static_cast<int>(ticket.size()));
+            decoder.takeBurst();
+            fed += static_cast<long>(ticket.size());
         }
-        fed += static_cast<long>(ticket.size());
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double cpu = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;

@@ -2,6 +2,8 @@
 
 #include "store/TextCodec.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -67,20 +69,10 @@ void extractNumber(const unsigned char* t, int n, int& from, int& to)
     to = q;
 }
 
-// Sets target to the decoded bytes. Printouts repeat themselves (the same labels
-// every burst, often the same values), so an unchanged text is left alone, and
-// ASCII is written into the string's own buffer: no allocation per line.
-void assignDecoded(QString& target, int codePage, const unsigned char* data, int n)
+// Writes ASCII text into the string's own buffer, and only when it changed: the
+// same labels come every burst, often the same values, and no line allocates.
+void assignAscii(QString& target, const unsigned char* data, int n)
 {
-    bool ascii = true;
-    for (int i = 0; i < n; ++i)
-        ascii &= data[i] < 0x80;
-    if (!ascii) {
-        QString decoded = CTextCodec::decode(codePage, reinterpret_cast<const char*>(data), n);
-        if (decoded != target)
-            target = std::move(decoded);
-        return;
-    }
     if (target.size() == n) {
         const QChar* old = target.constData();
         int i = 0;
@@ -104,25 +96,62 @@ CScaleDecoder::CScaleDecoder(SLineLayout& layout, SReading& reading, int codePag
 {
 }
 
+void CScaleDecoder::assign(QString& target, SConverted& last, const unsigned char* data, int n)
+{
+    bool ascii = true;
+    for (int i = 0; i < n; ++i)
+        ascii &= data[i] < 0x80;
+    if (ascii) {
+        if (!last.text.isNull())
+            last = SConverted(); // let go of the shared text so the write below stays in place
+        assignAscii(target, data, n);
+        return;
+    }
+    const auto* chars = reinterpret_cast<const char*>(data);
+    const auto size = static_cast<size_t>(n);
+    // Unchanged bytes, and the text still the one they gave: nothing to do.
+    if (target.isSharedWith(last.text) && last.bytes.size() == size &&
+        last.bytes.compare(0, size, chars, size) == 0)
+        return;
+    target = CTextCodec::decode(m_codePage, chars, n);
+    last.bytes.assign(chars, size);
+    last.text = target;
+}
+
 int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* host)
 {
+    // Byte by byte, STX restarts the line, LF completes it, anything else is stored,
+    // wrapping at the buffer's end. The same, a stretch between markers at a time.
     int lines = 0;
     auto& buf = m_state.lineBuffer;
     int pos = m_state.writePos;
-    for (int i = 0; i < count; ++i) {
-        const unsigned char b = bytes[i];
-        if (b == kStx) {
+    const unsigned char* p = bytes;
+    const unsigned char* const end = bytes + count;
+    while (p < end) {
+        const auto* lf = static_cast<const unsigned char*>(std::memchr(p, kLf, static_cast<size_t>(end - p)));
+        const unsigned char* stop = lf ? lf : end;
+        // STX drops what came before it; the last one before the line's end wins.
+        while (const auto* stx =
+                   static_cast<const unsigned char*>(std::memchr(p, kStx, static_cast<size_t>(stop - p)))) {
             pos = 0;
-        } else if (b == kLf) {
-            m_state.writePos = pos;
-            completeLine(host);
-            pos = 0;
-            ++lines;
-        } else {
-            buf[pos++] = b;
+            p = stx + 1;
+        }
+        while (p < stop) {
+            const int n =
+                static_cast<int>(std::min<std::ptrdiff_t>(stop - p, SDecoderState::kBufferSize - pos));
+            std::memcpy(buf.data() + pos, p, static_cast<size_t>(n));
+            pos += n;
+            p += n;
             if (pos == SDecoderState::kBufferSize)
                 pos = 0;
         }
+        if (!lf)
+            break;
+        m_state.writePos = pos;
+        completeLine(host);
+        pos = 0;
+        p = lf + 1;
+        ++lines;
     }
     m_state.writePos = pos;
     return lines;
@@ -151,8 +180,8 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
             if (m_layout.lineType[slot] == Number)
                 extractNumber(t, n, from, to);
             if (parts.labelEnd > 0)
-                assignDecoded(m_layout.lineNameAuto[slot], m_codePage, t, parts.labelEnd);
-            assignDecoded(m_reading.lineValue[slot], m_codePage, t + from, to - from);
+                assign(m_layout.lineNameAuto[slot], m_lastLabel[slot], t, parts.labelEnd);
+            assign(m_reading.lineValue[slot], m_lastValue[slot], t + from, to - from);
         }
         if (++m_state.lineCounter == kSlotCount)
             m_state.lineCounter = 0;
@@ -187,7 +216,12 @@ void CScaleDecoder::replaceLayout(const SLineLayout& layout)
 void CScaleDecoder::setCodePage(int codePage)
 {
     // Only called while no port is open, so the reader thread is not decoding.
+    std::lock_guard guard(m_burstLock);
     m_codePage = codePage;
+    for (auto& last : m_lastLabel)
+        last = SConverted();
+    for (auto& last : m_lastValue)
+        last = SConverted();
 }
 
 int CScaleDecoder::lineCounter() const

@@ -3,6 +3,7 @@
 #include "capture/LineLayout.h"
 
 #include <mutex>
+#include <string>
 
 // What the decoder needs of its owner (the main window): whether its port is
 // open, and a way to restart the commit timer that is safe from the reader thread.
@@ -50,6 +51,17 @@ private:
 
     SLineLayout& m_layout;
     SReading& m_reading;
+    // Text in a double-byte code page costs a conversion. A printout repeats
+    // itself, so each slot remembers the bytes it last converted and the text they
+    // gave; ASCII is cheap and needs no memory.
+    struct SConverted
+    {
+        std::string bytes;
+        QString text;
+    };
+    void assign(QString& target, SConverted& last, const unsigned char* data, int n);
+    std::array<SConverted, kSlotCount> m_lastLabel;
+    std::array<SConverted, kSlotCount> m_lastValue;
     mutable std::mutex m_burstLock;
     SDecoderState m_state;
     int m_codePage;
