@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QProcess>
 #include <QSettings>
 #include <QSocketNotifier>
@@ -29,11 +30,56 @@ QIcon icon(const char* name)
 }
 
 int g_signalPipe[2] = {-1, -1};
+bool g_endRequested = false;
+QPointer<QWidget> g_mainWindow;
 
 void onSignal(int)
 {
     const char c = 1;
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// SIGINT or SIGTERM. A modal dialog or message box runs an event loop of its
+// own, and the window's loop cannot end beneath it: dismiss them first, the
+// innermost first, then close the window through its close sequence.
+void endOnSignal()
+{
+    g_endRequested = true;
+    while (QWidget* modal = QApplication::activeModalWidget()) {
+        if (modal == g_mainWindow)
+            break;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+        if (QApplication::activeModalWidget() == modal)
+            break; // it would not go; the window closes all the same
+    }
+    if (g_mainWindow)
+        g_mainWindow->close();
+}
+
+// Installed before the window exists, so that a signal during its set-up (while
+// a message about the database is open, say) ends the program the same way.
+void installSignalHandlers()
+{
+    if (g_signalPipe[0] >= 0)
+        return;
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, qApp);
+    QObject::connect(notifier, &QSocketNotifier::activated, qApp, [] {
+        char c[16];
+        while (::read(g_signalPipe[0], c, sizeof c) > 0) {
+        }
+        endOnSignal();
+    });
+    struct sigaction sa = {};
+    sa.sa_handler = onSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
 }
 
 } // namespace
@@ -152,31 +198,24 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     dlgOptions.scaleCodePage =
         ScaleCodePage(store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, 0), QLocale::system());
     dlgOptions.relaunch = &CTarelogApp::Relaunch;
-    CTarelogDlg dlg(store, dlgOptions);
-
     // SIGINT and SIGTERM close the window through its close sequence.
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalPipe) == 0) {
-        auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, &dlg);
-        QObject::connect(notifier, &QSocketNotifier::activated, &dlg, [&dlg] {
-            char c;
-            [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &c, 1);
-            dlg.close();
-        });
-        struct sigaction sa = {};
-        sa.sa_handler = onSignal;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESTART;
-        sigaction(SIGINT, &sa, nullptr);
-        sigaction(SIGTERM, &sa, nullptr);
-    }
+    g_endRequested = false;
+    installSignalHandlers();
+    CTarelogDlg dlg(store, dlgOptions);
+    g_mainWindow = &dlg;
 
-    dlg.show();
-    if (!options.connectPort.isEmpty()) {
-        QString error;
-        if (!dlg.ConnectTo(options.connectPort, options.baud, &error) && !error.isEmpty())
-            QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
+    // A signal while a message box of the set-up was open has ended it; the
+    // window must not come (back) up after its close sequence has run.
+    if (!g_endRequested) {
+        dlg.show();
+        if (!options.connectPort.isEmpty()) {
+            QString error;
+            if (!dlg.ConnectTo(options.connectPort, options.baud, &error) && !error.isEmpty())
+                QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
+        }
     }
-    dlg.exec();
+    if (!g_endRequested)
+        dlg.exec();
     if (demoScale.state() != QProcess::NotRunning) {
         demoScale.terminate();
         demoScale.waitForFinished(3000);
