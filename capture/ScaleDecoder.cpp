@@ -172,9 +172,12 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
     const SLineParts parts = scanLabel(t, n);
     {
         std::lock_guard guard(m_burstLock);
-        const int slot = m_state.lineCounter - m_layout.skipLines;
-        // A hand-edited skip count can point anywhere; only slots 0..8 exist.
-        if (m_state.lineCounter >= m_layout.skipLines && slot >= 0 && slot < kSlotCount) {
+        // A hand-edited skip count can be any number, however large or negative;
+        // only slots 0..8 exist. Compared so that no count can overflow.
+        const int counter = m_state.lineCounter;
+        const int skip = m_layout.skipLines;
+        if (skip <= counter && skip > counter - kSlotCount) {
+            const int slot = counter - skip;
             int from = parts.valueFrom;
             int to = n;
             if (m_layout.lineType[slot] == Number)

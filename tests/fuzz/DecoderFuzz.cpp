@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QTextStream>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -78,6 +79,16 @@ int lineTypeFrom(std::uint8_t b)
     if (b < 192)
         return b;
     return -static_cast<int>(b) * 1000003;
+}
+
+// A skip count as a hand-edited store may hold it: mostly -5..12, now and then
+// the extremes of an int.
+int skipFrom(std::uint8_t b)
+{
+    static const int kExtremes[] = {INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX - 1, -1000000, 1000000};
+    if (b < 216)
+        return b % 18 - 5;
+    return kExtremes[b % std::size(kExtremes)];
 }
 
 bool isAscii(const std::string& s)
@@ -183,8 +194,8 @@ private:
         FUZZ_CHECK(!m_expected.empty());
         const std::string line = m_expected.front();
         m_expected.pop_front();
-        const int slot = m_counter - m_skip;
-        const bool stored = m_counter >= m_skip && slot >= 0 && slot < kSlotCount;
+        const bool stored = m_skip <= m_counter && m_skip > m_counter - kSlotCount;
+        const int slot = stored ? m_counter - m_skip : -1;
         m_counter = (m_counter + 1) % kSlotCount;
         FUZZ_CHECK(m_decoder.lineCounter() == m_counter);
 
@@ -290,7 +301,7 @@ void FuzzDecoderOnce(const std::uint8_t* data, std::size_t size)
 {
     CInput in(data, size);
     SLineLayout layout;
-    layout.skipLines = static_cast<int>(in.take() % 18) - 5; // -5..12
+    layout.skipLines = skipFrom(in.take());
     for (int k = 0; k < kSlotCount; ++k)
         layout.lineType[k] = lineTypeFrom(in.take());
     const int codePage = kCodePages[in.take() % 4];
@@ -320,7 +331,8 @@ void FuzzDecoderOnce(const std::uint8_t* data, std::size_t size)
         if ((r >> 16) % 16 == 0)
             rig.commit();
         if ((r >> 20) % 29 == 0)
-            rig.relayout(static_cast<int>((r >> 24) % 18) - 5, lineTypeFrom(static_cast<std::uint8_t>(r)));
+            rig.relayout(skipFrom(static_cast<std::uint8_t>(r >> 24)),
+                         lineTypeFrom(static_cast<std::uint8_t>(r)));
         if ((r >> 12) % 37 == 0)
             rig.recode(kCodePages[(r >> 28) % 4]);
     }
