@@ -33,7 +33,8 @@ load_start=$(loadavg)
 started=$(date -u '+%Y-%m-%d %H:%M UTC')
 t0=$SECONDS
 
-# run NAME ARGS...: runs build-bench/bench/NAME, keeps its output, collects its figures.
+# run NAME ARGS...: runs build-bench/bench/NAME, keeps its output, collects its figures
+# (RUN_TAG names the log of a second run, KEY_PREFIX goes before its figures' keys).
 run() {
     local name=$1
     shift
@@ -44,7 +45,7 @@ run() {
     RC[$name${RUN_TAG:-}]=$rc
     ((rc == 0)) || echo "   $name exited with $rc, see $log" >&2
     while read -r tag key value; do
-        [[ "$tag" == BENCH ]] && F[$key]=$value
+        [[ "$tag" == BENCH ]] && F[${KEY_PREFIX:-}$key]=$value
     done <"$log"
 }
 
@@ -57,6 +58,8 @@ run bench_decoder 200
 [[ -z "${F[decoder_mb_per_cpu_s]:-}" ]] && F[decoder_mb_per_cpu_s]=$(decoder_cpu_rate)
 run bench_serial 10 50
 run bench_latency 50 300
+# The same with the database and settings on tmpfs: what the disk's syncs add.
+TMPDIR=/dev/shm RUN_TAG=_tmpfs KEY_PREFIX=tmpfs_ run bench_latency 50 300
 run bench_idle 10
 RUN_TAG=_probe run bench_idle 10 probe
 run bench_browser 1000000 10000
@@ -108,6 +111,7 @@ table=$(
     echo "| Serial port open, silent line: CPU (\`bench_serial\`) | $(f serial_idle_cpu_ms_per_s 3) ms CPU per s | no busy polling (< 1 ms/s) | $(below "${F[serial_idle_cpu_ms_per_s]:-}" 1) |"
     echo "| Main window: last byte → row in the list, pty, $(f latency_rows 0)/$(f latency_bursts 0) bursts (\`bench_latency\`) | p50 $(f latency_p50_ms 1) ms, p99 $(f latency_p99_ms 1) ms, max $(f latency_max_ms 1) ms | p99 < 180 ms (50 + 100 ms by design) | $(below "${F[latency_p99_ms]:-}" 180) |"
     echo "| … of which: chunk → commit timer fires; commit timer → row (insert, list) | p50 $(f latency_timer_p50_ms 1) / p99 $(f latency_timer_p99_ms 1) ms; p50 $(f latency_commit_p50_ms 1) / p99 $(f latency_commit_p99_ms 1) ms | 100 ms; — | — |"
+    echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; commit → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
     echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"
     echo "| Same with the advert probe on, 127.0.0.1:9 refused (\`bench_idle … probe\`) | $(f idle_probe_cpu_ms_per_s 3) ms CPU per s, $(f idle_probe_switches_per_s 1) context switches/s | nothing noticeable (< 1 ms/s) | $(below "${F[idle_probe_cpu_ms_per_s]:-}" 1) |"
     echo "| sqlite3 shell: the browser's select over 1,000,000 rows, to /dev/null (\`bench_browser\`) | $(wallcpu sqlite3) | reference | — |"
