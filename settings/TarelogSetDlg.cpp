@@ -235,7 +235,9 @@ void CTarelogSetDlg::OnInitDialog()
     // A value with no matching item (a hand-edited store) leaves its list empty.
     m_modeList->setCurrentIndex(-1);
     selectIfPresent(m_skipList, m_layout.skipLines);
-    selectIfPresent(m_dataLineList, m_layout.dataLines - 1);
+    // Item i stands for i + 1 lines; a count below one (any number, from a
+    // hand-edited store) selects nothing.
+    selectIfPresent(m_dataLineList, m_layout.dataLines > 0 ? m_layout.dataLines - 1 : -1);
     for (int slot = 0; slot < kSlotCount; ++slot) {
         m_names[slot]->setText(m_layout.lineName[slot]);
         selectIfPresent(m_types[slot], m_layout.lineType[slot]);
