@@ -59,6 +59,8 @@ private slots:
                                        << "CConnectDlg" << false << 9600 << SIGTERM << 1;
         QTest::newRow("settings dialog") << "settings"
                                          << "CTarelogSetDlg" << false << 9600 << SIGTERM << 1;
+        QTest::newRow("records browser") << "records"
+                                         << "CShowAllDataDlg" << false << 9600 << SIGTERM << 1;
         QTest::newRow("SIGINT twice, connect panel") << "connect"
                                                      << "CConnectDlg" << false << 9600 << SIGINT << 2;
         QTest::newRow("main window") << ""
@@ -115,6 +117,8 @@ private slots:
                     [window, opens] {
                         if (opens == QLatin1String("connect"))
                             window->OnConnect();
+                        else if (opens == QLatin1String("records"))
+                            window->OnRecords();
                         else
                             window->OnSettings();
                     },
