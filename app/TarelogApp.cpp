@@ -20,6 +20,9 @@
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 
 namespace {
@@ -163,6 +166,15 @@ bool prepareDemo(QProcess& scale, QString& port, QString& error)
         return false;
     }
     scale.setProgram(simulator);
+#ifdef Q_OS_LINUX
+    // Should this program die without its close sequence (SIGKILL, a crash), the
+    // scale goes with it instead of printing into a pseudo-terminal for ever.
+    scale.setChildProcessModifier([parent = ::getpid()] {
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent)
+            ::_exit(1); // it died before the request took hold
+    });
+#endif
     scale.setArguments({QStringLiteral("--format"), QStringLiteral("ticket"), QStringLiteral("--interval"),
                         QStringLiteral("2000")});
     scale.start();

@@ -1,0 +1,72 @@
+// "tarelog --demo" starts a virtual scale as its child. When the program dies
+// without its close sequence (SIGKILL), the scale must not outlive it.
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+// The first child of pid, from /proc; 0 when there is none.
+qint64 firstChild(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return children.readAll().trimmed().split(' ').value(0).toLongLong();
+}
+
+// Running or sleeping: neither gone nor a zombie waiting to be reaped.
+bool isAlive(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
+}
+
+} // namespace
+
+class TestDemoScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void scaleEndsWithTheProgram()
+    {
+        const QString program = qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/app/tarelog");
+        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+        QTemporaryDir dir;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_DATA_HOME", dir.filePath("data"));
+        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess tarelog;
+        tarelog.setProcessEnvironment(env);
+        tarelog.setProgram(program);
+        tarelog.setArguments({"--demo"});
+        tarelog.start();
+        QVERIFY(tarelog.waitForStarted());
+        QByteArray out;
+        while (!out.contains("virtual scale on") && tarelog.waitForReadyRead(10000))
+            out += tarelog.readAllStandardOutput();
+        QVERIFY2(out.contains("virtual scale on"), out.constData());
+
+        const qint64 scale = firstChild(tarelog.processId());
+        QVERIFY(scale > 0);
+        QVERIFY(isAlive(scale));
+        // A failing run leaves no scale behind either.
+        const auto reap = qScopeGuard([scale] {
+            if (isAlive(scale))
+                ::kill(static_cast<pid_t>(scale), SIGKILL);
+        });
+        ::kill(static_cast<pid_t>(tarelog.processId()), SIGKILL);
+        QVERIFY(tarelog.waitForFinished());
+        QTRY_VERIFY_WITH_TIMEOUT(!isAlive(scale), 10000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoScale)
+#include "tst_demoscale.moc"
