@@ -205,7 +205,13 @@ void CTarelogDlg::openDatabase()
     if (CreateReadingsTable(m_db.get()) != 0) {
         QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("不能创建表"));
         DbClose(m_db);
+        return;
     }
+    // An existing file that cannot be written would lose every weighing without a word.
+    if (!DbIsWritable(m_db.get(), QStringLiteral("Tarelog.db")))
+        QMessageBox::warning(this, QCoreApplication::applicationName(),
+                             tr("Tarelog.db cannot be written here, so weighings will not be stored. "
+                                "Start Tarelog in a folder you may write to."));
 }
 
 void CTarelogDlg::BuildColumns()

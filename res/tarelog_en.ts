@@ -113,6 +113,10 @@ Unrecoverable Delete after！！！</translation>
         <source>AboutTarelog(&amp;A)...</source>
         <translation>AboutTarelog(&amp;A)...</translation>
     </message>
+    <message>
+        <source>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</source>
+        <translation>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>

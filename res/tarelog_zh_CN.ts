@@ -113,6 +113,10 @@ Unrecoverable Delete after！！！</source>
         <source>AboutTarelog(&amp;A)...</source>
         <translation>关于 Tarelog(&amp;A)...</translation>
     </message>
+    <message>
+        <source>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</source>
+        <translation>此处无法写入 Tarelog.db，称重数据将不会被保存。请在可写入的文件夹中启动 Tarelog。</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>

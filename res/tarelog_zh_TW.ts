@@ -113,6 +113,10 @@ Unrecoverable Delete after！！！</source>
         <source>AboutTarelog(&amp;A)...</source>
         <translation>關於 Tarelog(&amp;A)...</translation>
     </message>
+    <message>
+        <source>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</source>
+        <translation>此處無法寫入 Tarelog.db，稱重數據將不會被保存。請在可寫入的資料夾中啟動 Tarelog。</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>

@@ -2,6 +2,8 @@
 
 #include "store/TextCodec.h"
 
+#include <QFileInfo>
+
 #include <sqlite3.h>
 
 namespace {
@@ -216,6 +218,14 @@ int DbGetTable(CDbConnection* db, const QString& statement, CCellTable& cells, i
     if (columnCount)
         *columnCount = static_cast<int>(names.size());
     return SQLITE_OK;
+}
+
+bool DbIsWritable(CDbConnection* db, const QString& fileName)
+{
+    if (!db || sqlite3_db_readonly(db->handle(), "main") != 0)
+        return false;
+    // access(), unlike the permission bits, also knows a read-only mount.
+    return QFileInfo(QFileInfo(fileName).absolutePath()).isWritable();
 }
 
 QString DbLastError(CDbConnection* db)

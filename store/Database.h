@@ -86,6 +86,10 @@ using DbRowVisitor = std::function<bool(const std::vector<QByteArrayView>& row)>
 int DbForEachRow(CDbConnection* db, const QString& statement, const DbParams& params, const DbRowVisitor& row,
                  QStringList* columnNames = nullptr);
 
+// Whether new rows can be stored: the file is open for writing and its folder
+// takes the journal a write needs. A read-only file still serves its readings.
+bool DbIsWritable(CDbConnection* db, const QString& fileName);
+
 // The engine's message for the connection's last failure.
 QString DbLastError(CDbConnection* db);
 
