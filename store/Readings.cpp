@@ -30,10 +30,16 @@ QString dayAfter(const QString& day)
     return formatDate(d.addDays(1));
 }
 
-QString searchStatement(bool withKeyword)
+// The index pays for a short range. For a long one (the records browser opens on
+// the whole year) reading the table in ID order beats visiting the index and then
+// sorting every row by ID, so the index is kept out of it ("+AddTime").
+QString searchStatement(bool withKeyword, const QString& from, const QString& to)
 {
-    QString sql =
-        QStringLiteral("select %1 from SaveData where AddTime >= ?1 and AddTime < ?2").arg(kRowColumns);
+    const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
+    const QDate last = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
+    const bool shortRange = first.isValid() && last.isValid() && first.daysTo(last) <= 31;
+    QString sql = QStringLiteral("select %1 from SaveData where %2AddTime >= ?1 and AddTime < ?2")
+                      .arg(QLatin1String(kRowColumns), shortRange ? QString() : QStringLiteral("+"));
     if (withKeyword)
         sql +=
             QStringLiteral(" and (AddTime like ?3 or UserVar1 like ?3 or UserVar2 like ?3 or UserVar3 like ?3"
@@ -96,7 +102,7 @@ int InsertReading(CDbConnection* db, const SReading& reading)
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, const QDate& today)
 {
     const QString day = formatDate(today);
-    return DbGetTable(db, searchStatement(false), cells, rowCount, nullptr,
+    return DbGetTable(db, searchStatement(false, day, day), cells, rowCount, nullptr,
                       searchParams(day, day, QString()));
 }
 
@@ -111,14 +117,15 @@ int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowC
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    CCellTable& cells, int* rowCount)
 {
-    return DbGetTable(db, searchStatement(!keyword.isEmpty()), cells, rowCount, nullptr,
+    return DbGetTable(db, searchStatement(!keyword.isEmpty(), from, to), cells, rowCount, nullptr,
                       searchParams(from, to, keyword));
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    const DbRowVisitor& row)
 {
-    return DbForEachRow(db, searchStatement(!keyword.isEmpty()), searchParams(from, to, keyword), row);
+    return DbForEachRow(db, searchStatement(!keyword.isEmpty(), from, to), searchParams(from, to, keyword),
+                        row);
 }
 
 int DeleteReading(CDbConnection* db, qint64 id)
