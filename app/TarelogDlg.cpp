@@ -70,6 +70,8 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_port.SetPortMapStore(&m_store);
     m_commitTimer.setSingleShot(true);
+    // 100 ms of silence ends a reading; a coarse timer may wait 5 % longer.
+    m_commitTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_commitTimer, &QTimer::timeout, this, &CTarelogDlg::CommitReading);
     setUp();
 }
