@@ -54,8 +54,8 @@ def borders(xf):
 
 # ---- formatting and contents through xlrd -----------------------------------
 
-def check_contents(ck, book, spec):
-    title, headers, rows = spec["title"], spec["headers"], spec["rows"]
+def check_contents(ck, book, fixture):
+    title, headers, rows = fixture["title"], fixture["headers"], fixture["rows"]
     n, count = len(headers), len(rows)
     ck.expect(book.biff_version == 80, "BIFF version %r" % book.biff_version)
     ck.expect(book.codepage == 1200, "code page %r" % book.codepage)
@@ -236,15 +236,15 @@ def check_sheet_index(ck, records, first_row, nrows):
             row_pos += 20
 
 
-def check_raw(ck, path, spec, nrows):
+def check_raw(ck, path, fixture, nrows):
     with open(path, "rb") as f:
         stream = compdoc.CompDoc(f.read()).get_named_stream("Workbook")
     records = read_records(stream)
     too_long = [(pos, hex(t)) for pos, t, body in records if len(body) > MAX_BODY]
     ck.expect(not too_long, "records longer than %d bytes: %r" % (MAX_BODY, too_long[:3]))
     ck.expect(records[0][1] == 0x0809 and records[0][2][:4] == b"\x00\x06\x05\x00", "globals BOF")
-    check_sheet_index(ck, records, 0 if spec["title"] else 1, nrows)
-    texts = [spec["title"]] + [h[:39] for h in spec["headers"]] + [v for row in spec["rows"] for v in row]
+    check_sheet_index(ck, records, 0 if fixture["title"] else 1, nrows)
+    texts = [fixture["title"]] + [h[:39] for h in fixture["headers"]] + [v for row in fixture["rows"] for v in row]
     return check_sst(ck, records, [t for t in texts if t])
 
 
@@ -262,28 +262,28 @@ def main():
         subprocess.run([sys.argv[1], out], check=True)
         with open(os.path.join(out, "manifest.json"), encoding="utf-8") as f:
             manifest = json.load(f)
-        for spec in manifest:
-            ck = Checker(spec["file"])
-            path = os.path.join(out, spec["file"])
+        for fixture in manifest:
+            ck = Checker(fixture["file"])
+            path = os.path.join(out, fixture["file"])
             book = xlrd.open_workbook(path, formatting_info=True)
-            s = check_contents(ck, book, spec)
-            continued, held_back = check_raw(ck, path, spec, s.nrows)
+            s = check_contents(ck, book, fixture)
+            continued, held_back = check_raw(ck, path, fixture, s.nrows)
 
-            if spec["file"] == "basic.xls":
+            if fixture["file"] == "basic.xls":
                 ck.expect(s.cell(2, 1).value == "0012" and s.cell(3, 1).value == "00123", "digits kept as text")
                 ck.expect(len(s.cell(1, 3).value) == 39, "a 45-character heading is cut to 39")
                 ck.expect(width(s, 4) - width(s, 5) >= 15 * 256, "20 CJK characters not about twice as "
                           "wide as 20 digits: %d vs %d" % (width(s, 4), width(s, 5)))
                 ck.expect(width(s, 3) > width(s, 2) + 20 * 256, "long text column not wider")
-            elif spec["file"] == "wide13.xls":
+            elif fixture["file"] == "wide13.xls":
                 ck.expect(s.ncols == 13 and s.cell(1, 12).value == "列13", "13 columns do not reach M")
-            elif spec["file"] == "sst.xls":
+            elif fixture["file"] == "sst.xls":
                 ck.expect(continued >= 10, "only %d continued runs" % continued)
                 ck.expect(held_back >= 1, "no split was moved before a surrogate pair")
-            elif spec["file"] == "maxrows.xls":
+            elif fixture["file"] == "maxrows.xls":
                 ck.expect(s.nrows == 65536 and s.cell(65535, 1).value == "65534-2", "last row of a full sheet")
             print("%-14s %s (%d rows, %d continued string runs)"
-                  % (spec["file"], "ok" if not ck.failures else "FAILED", s.nrows, continued))
+                  % (fixture["file"], "ok" if not ck.failures else "FAILED", s.nrows, continued))
             failures += ck.failures
     for failure in failures:
         print("FAIL:", failure)
