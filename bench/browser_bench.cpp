@@ -2,8 +2,9 @@
 //   bench_browser [ROWS] [TODAY_ROWS]      (default 1,000,000 and 10,000)
 // 1. Writes a Tarelog.db of ROWS readings, stamped evenly from 1 January of this
 //    year to now (the browser's opening range), in one transaction.
-// 2. Runs the browser's own select through the sqlite3 command-line shell, output
-//    to /dev/null, as the floor of what reading the rows costs.
+// 2. Runs the browser's search through the store with the rows dropped, the same
+//    rows by both plans the engine can take, and the statement the store ran through
+//    the sqlite3 command-line shell, output to /dev/null, as the floor of the cost.
 // 3. Opens the records browser on it (its constructor runs the search and fills
 //    the list), shows it, then sorts by a text column and by the number column.
 // 4. Opens the main window over a second database holding TODAY_ROWS readings of
@@ -38,10 +39,6 @@ extern char** environ;
 using namespace bench;
 
 namespace {
-
-const char* const kSelectColumns =
-    "ID,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
-    "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark";
 
 quint32 next(quint32& state)
 {
@@ -192,49 +189,64 @@ int main(int argc, char* argv[])
     std::printf("database file %.1f MB\n",
                 double(QFileInfo(QDir(bigDir).filePath(QStringLiteral("Tarelog.db"))).size()) / 1e6);
 
-    // The statement the browser runs for its opening range, with the dates written in.
+    // The store alone: the browser's search through the program's own query path, every
+    // row read and checked, nothing kept. The engine's trace hands over the statement as
+    // it ran, with the dates written in, for the sqlite3 shell.
     const QString from = formatDate(QDate(today.year(), 1, 1));
-    const QString to = formatDate(today.addDays(1));
-    const QString statement =
-        QStringLiteral("select %1 from SaveData where AddTime >= '%2' and AddTime < '%3' "
-                       "order by ID")
-            .arg(QLatin1String(kSelectColumns), from, to);
+    QString statement;
+    {
+        DbConnection db = DbOpen(QDir(bigDir).filePath(QStringLiteral("Tarelog.db")));
+        sqlite3_trace_v2(
+            db->handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* p, void*) {
+                auto* sql = static_cast<QString*>(context);
+                if (sql->isEmpty()) {
+                    char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(p));
+                    *sql = QString::fromUtf8(expanded);
+                    sqlite3_free(expanded);
+                }
+                return 0;
+            },
+            &statement);
+        step.restart();
+        const int rc = SearchReadings(db.get(), from, formatDate(today), QString(),
+                                      [&](const std::vector<QByteArrayView>&) { return true; });
+        step.report("store: search, rows read, not kept", "store_search");
+        sqlite3_trace_v2(db->handle(), 0, nullptr, nullptr);
+        if (rc != 0 || statement.isEmpty()) {
+            std::fprintf(stderr, "the search failed (%d)\n", rc);
+            return 1;
+        }
+        std::printf("statement: %s\n", qPrintable(statement));
+
+        // The same rows by the two plans the engine can take: through the AddTime index and
+        // then sorted by ID, or straight from the table in ID order (a unary + keeps the
+        // engine off the index).
+        QString indexed = statement;
+        indexed.replace(QStringLiteral("+AddTime"), QStringLiteral("AddTime"));
+        QString tableOrder = indexed;
+        tableOrder.replace(QStringLiteral("where AddTime"), QStringLiteral("where +AddTime"));
+        const auto readAll = [&](const QString& sql) {
+            DbForEachRow(db.get(), sql, {}, [](const std::vector<QByteArrayView>&) { return true; });
+        };
+        step.restart();
+        readAll(indexed);
+        step.report("store: by the AddTime index + sort", "store_index_plan");
+        step.restart();
+        readAll(tableOrder);
+        step.report("store: in table order", "store_table_order");
+    }
+
     double shellWall = 0, shellCpu = 0;
     const bool shell =
         runShell(QDir(bigDir).filePath(QStringLiteral("Tarelog.db")), statement, &shellWall, &shellCpu);
     if (shell) {
-        std::printf("%-34s wall %7.3f s  cpu %7.3f s\n", "sqlite3 shell, same select", shellWall, shellCpu);
+        std::printf("%-34s wall %7.3f s  cpu %7.3f s\n", "sqlite3 shell, same statement", shellWall,
+                    shellCpu);
         figure("sqlite3_wall_s", shellWall);
         figure("sqlite3_cpu_s", shellCpu);
     } else {
         std::printf("sqlite3 shell: not run (missing or failed)\n");
-    }
-
-    // The store alone: the browser's search through the program's own query path, every
-    // row read and checked, nothing kept; then the same rows in ID order read straight
-    // from the table instead of through the AddTime index and a sort (the unary + keeps
-    // the engine off the index), to show what the plan costs.
-    {
-        DbConnection db = DbOpen(QDir(bigDir).filePath(QStringLiteral("Tarelog.db")));
-        qint64 seen = 0;
-        step.restart();
-        SearchReadings(db.get(), from, formatDate(today), QString(),
-                       [&](const std::vector<QByteArrayView>& row) {
-                           seen += qint64(row.size());
-                           return true;
-                       });
-        step.report("store: search, rows read, not kept", "store_search");
-        const QString tableOrder = QString(statement)
-                                       .replace(QStringLiteral("AddTime >="), QStringLiteral("+AddTime >="))
-                                       .replace(QStringLiteral("AddTime <"), QStringLiteral("+AddTime <"));
-        step.restart();
-        DbForEachRow(db.get(), tableOrder, {}, [&](const std::vector<QByteArrayView>& row) {
-            seen -= qint64(row.size());
-            return true;
-        });
-        step.report("store: same rows in table order", "store_table_order");
-        if (seen != 0)
-            std::printf("the two reads saw different rows\n");
     }
 
     // The records browser.
