@@ -6,7 +6,7 @@
 #include "advert/WebBrowser2.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
-#include "app/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "app/TarelogApp.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/MFCListCtrlEx.h"

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <vector>
 
+#include <pty.h>
 #include <sys/resource.h>
+#include <termios.h>
 
 namespace bench {
 
@@ -124,3 +126,18 @@ private:
 };
 
 } // namespace bench
+
+// A pseudo-terminal whose far end (master) is raw, as the scale's side of the line.
+// Fills master, slave and the slave's path; false with a message when none can be had.
+inline bool openRawPty(int& master, int& slave, char (&name)[256])
+{
+    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+        std::perror("openpty");
+        return false;
+    }
+    termios t{};
+    tcgetattr(master, &t);
+    cfmakeraw(&t);
+    tcsetattr(master, TCSANOW, &t);
+    return true;
+}

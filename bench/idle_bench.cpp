@@ -19,8 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 using namespace bench;
@@ -46,14 +44,8 @@ int main(int argc, char* argv[])
 
     int master = -1, slave = -1;
     char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    if (!openRawPty(master, slave, name))
         return 1;
-    }
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
 
     CTarelogDlg::SOptions options;
     options.startAdvertProbe = probe;

@@ -23,8 +23,6 @@
 #include <string>
 #include <thread>
 
-#include <pty.h>
-#include <termios.h>
 #include <unistd.h>
 
 using namespace bench;
@@ -124,14 +122,8 @@ int main(int argc, char* argv[])
 
     int master = -1, slave = -1;
     char name[256] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    if (!openRawPty(master, slave, name))
         return 1;
-    }
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
 
     CTarelogDlg::SOptions options;
     options.startAdvertProbe = false;

@@ -1,6 +1,7 @@
 // What an open serial port costs: CPU while the line is silent, and the time from
 // a burst's last byte to the delivery of its chunk. Prints figures; asserts nothing.
 //   bench_serial [IDLE_SECONDS] [BURSTS]
+#include "BenchUtil.h"
 #include "serial/ComPort.h"
 
 #include <QByteArray>
@@ -14,8 +15,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
-#include <pty.h>
-#include <termios.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -62,15 +61,9 @@ int main(int argc, char* argv[])
     const int bursts = argc > 2 ? std::atoi(argv[2]) : 50;
 
     int master = -1, slave = -1;
-    char name[128] = {};
-    if (openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-        std::perror("openpty");
+    char name[256] = {};
+    if (!openRawPty(master, slave, name))
         return 1;
-    }
-    termios t{};
-    tcgetattr(master, &t);
-    cfmakeraw(&t);
-    tcsetattr(master, TCSANOW, &t);
     ::close(slave);
 
     SDelivery delivery;

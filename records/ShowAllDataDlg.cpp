@@ -4,7 +4,7 @@
 #include "advert/AdvertPanel.h"
 #include "advert/WebBrowser2.h"
 #include "app/CommandIds.h"
-#include "app/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "controls/MFCListCtrlEx.h"

@@ -1,6 +1,6 @@
 #include "ConnectDlg.h"
 
-#include "app/DialogUnits.h"
+#include "controls/DialogUnits.h"
 #include "controls/ComboBoxMy.h"
 #include "serial/EnumSerialPorts.h"
 

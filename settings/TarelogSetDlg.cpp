@@ -1,6 +1,6 @@
 #include "TarelogSetDlg.h"
 
-#include "app/DialogUnits.h"
+#include "controls/DialogUnits.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
