@@ -6,9 +6,9 @@
 #include "advert/WebBrowser2.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
-#include "controls/DialogUnits.h"
 #include "app/TarelogApp.h"
 #include "controls/ComboBoxMy.h"
+#include "controls/DialogUnits.h"
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
@@ -268,14 +268,13 @@ void CTarelogDlg::FillTodayList()
         std::array<QString, 6> userVar;
         for (int k = 1; k <= kUserParamCount; ++k)
             userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
-        appendRow(values, userVar);
+        appendRow(layout, values, userVar);
     }
 }
 
-void CTarelogDlg::appendRow(const std::array<QString, kSlotCount>& values,
+void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
                             const std::array<QString, 6>& userVar)
 {
-    const SLineLayout layout = m_decoder.layoutSnapshot();
     const int row = m_list->InsertItem(m_rowCount, QString::number(m_rowCount + 1));
     int column = 1;
     for (int k = 0; k < layout.shownSlots(); ++k)
@@ -342,7 +341,7 @@ void CTarelogDlg::CommitReading()
     }
 
     if (InsertReading(m_db.get(), reading) == 0)
-        appendRow(reading.lineValue, reading.userVar);
+        appendRow(layout, reading.lineValue, reading.userVar);
 }
 
 void CTarelogDlg::onCommand(int id)

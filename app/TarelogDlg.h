@@ -96,7 +96,9 @@ private:
     void openDatabase();
     void onCommand(int id);
     bool openPort(int portIndex, int baudIndex, const QString& devicePath);
-    void appendRow(const std::array<QString, kSlotCount>& values, const std::array<QString, 6>& userVar);
+    // One row in the list's column plan; the caller passes the layout it read once.
+    void appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
+                   const std::array<QString, 6>& userVar);
     void runCloseSequence();
 
     CSettingsStore& m_store;
