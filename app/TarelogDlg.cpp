@@ -33,10 +33,13 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <cstdio>
+
 namespace {
 
-constexpr int kCommitDelayMs = 100;
 constexpr int kTipTimeoutMs = 800;
+constexpr int kStoreTipTimeoutMs = 5000;
 constexpr int kSlotColumnWidth = 80;
 constexpr int kIdColumnWidth = 35;
 constexpr int kIntegerSortKind = 1;
@@ -65,14 +68,16 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     , m_store(store)
     , m_options(options)
     , m_decoder(m_layout, m_reading, options.scaleCodePage)
+    , m_committer(m_decoder)
 {
     setObjectName(QStringLiteral("TarelogDlg"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_port.SetPortMapStore(&m_store);
-    m_commitTimer.setSingleShot(true);
-    // 100 ms of silence ends a reading; a coarse timer may wait 5 % longer.
-    m_commitTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_commitTimer, &QTimer::timeout, this, &CTarelogDlg::CommitReading);
+    // The capture side ends and stores readings on its own thread; the window shows them.
+    connect(&m_committer, &CReadingCommitter::readingEnded, this, &CTarelogDlg::onReadingEnded);
+    connect(&m_committer, &CReadingCommitter::readingStored, this, &CTarelogDlg::onReadingStored);
+    connect(&m_committer, &CReadingCommitter::readingLost, this, [this] { ++m_settled; });
+    connect(&m_committer, &CReadingCommitter::storeStateChanged, this, &CTarelogDlg::onStoreStateChanged);
     setUp();
 }
 
@@ -123,8 +128,10 @@ void CTarelogDlg::setUp()
         m_probe = std::make_unique<CAdvertProbeThread>(AdvertUrl(m_store));
         m_probe->start();
     }
-    // 8-10. The database, the columns and today's rows.
+    // 8-10. The database, the columns and today's rows. The capture side gets a
+    // connection of its own to the same file.
     openDatabase();
+    m_committer.start(m_db ? DbOpen(QStringLiteral("Tarelog.db"), m_db->legacyCodePage()) : DbConnection());
     BuildColumns();
     FillTodayList();
     // 11. Anchors.
@@ -159,6 +166,10 @@ void CTarelogDlg::createParameterRow()
         field->setInsertPolicy(QComboBox::NoInsert);
         field->setGeometry(labelRight, 2, fieldRight - labelRight, 20);
         field->setVisible(!m_layout.userName[k].isEmpty());
+        // A reading takes what the field holds at the moment its burst ends, even
+        // when the window is busy then; the capture side keeps a copy.
+        connect(field, &QComboBox::editTextChanged, this,
+                [this, k](const QString& text) { m_decoder.setOperatorParameter(k, text); });
         // Enter in a parameter field keeps the text and ends nothing.
         m_paramLabels[k] = label;
         m_paramFields[k] = field;
@@ -261,7 +272,10 @@ void CTarelogDlg::FillTodayList()
     if (SelectTodayReadings(m_db.get(), cells, &rows) != 0)
         return;
     const SLineLayout layout = m_decoder.layoutSnapshot();
+    m_lastShownId = 0;
     for (int r = 0; r < rows; ++r) {
+        m_lastShownId =
+            std::max(m_lastShownId, cells.utf8At((r + 1) * ReadingColumnCount + ColId).toLongLong());
         std::array<QString, kSlotCount> values;
         for (int k = 0; k < kSlotCount; ++k)
             values[k] = cells.cell(r, ColLine0 + k);
@@ -292,25 +306,20 @@ bool CTarelogDlg::isPortOpen() const
 
 void CTarelogDlg::restartCommitTimer()
 {
-    // Called on the reader thread: the timer belongs to the window's thread.
-    QMetaObject::invokeMethod(
-        this, [this] { m_commitTimer.start(kCommitDelayMs); }, Qt::QueuedConnection);
+    // Called on the reader thread.
+    m_committer.lineCompleted();
 }
 
 void CTarelogDlg::CommitReading()
 {
-    // A line completed from here on restarts the timer and belongs to the next reading.
-    m_commitTimer.stop();
-    const SBurstCopy burst = m_decoder.takeBurst();
+    m_committer.commitNow();
+}
 
-    SReading reading;
-    reading.time = QDateTime::currentDateTime();
-    reading.addTime = formatTimestamp(reading.time);
-    reading.lineValue = burst.lineValue;
+void CTarelogDlg::onReadingEnded(const SSealedBurst& burst)
+{
     for (int k = 0; k < kUserParamCount; ++k) {
         CComboBoxMy* field = m_paramFields[k];
-        const QString text = field->currentText();
-        reading.userVar[k + 1] = text;
+        const QString& text = burst.userVar[k];
         if (text.isEmpty())
             continue;
         int found = -1;
@@ -324,12 +333,13 @@ void CTarelogDlg::CommitReading()
             field->addItem(text);
             found = field->count() - 1;
         }
-        field->setCurrentIndex(found);
-        field->setEditText(field->itemText(found));
+        // The entry's full text is what the next reading takes, unless the operator
+        // has typed on since this reading ended.
+        if (field->currentText() == text) {
+            field->setCurrentIndex(found);
+            field->setEditText(field->itemText(found));
+        }
     }
-    m_reading.time = reading.time;
-    m_reading.addTime = reading.addTime;
-    m_reading.userVar = reading.userVar;
 
     SaveAutoNames(m_store, burst.lineNameAuto);
     const SLineLayout layout = m_decoder.layoutSnapshot();
@@ -339,9 +349,27 @@ void CTarelogDlg::CommitReading()
             m_list->SetColumnHeading(k + 1, m_slotCaptions[k]);
         }
     }
+}
 
-    if (InsertReading(m_db.get(), reading) == 0)
-        appendRow(layout, reading.lineValue, reading.userVar);
+void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
+{
+    ++m_settled;
+    // A reload of today's list (after a delete in the records browser) may have
+    // read this row already.
+    if (id <= m_lastShownId)
+        return;
+    m_lastShownId = id;
+    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar);
+}
+
+void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error)
+{
+    const bool newTrouble = waiting > 0 && m_storeWaiting == 0;
+    m_storeWaiting = waiting;
+    m_storeError = error;
+    if (newTrouble)
+        m_tip->ShowTipAtCursor(tr("%n reading(s) waiting to be stored: %1", nullptr, waiting).arg(error),
+                               kStoreTipTimeoutMs);
 }
 
 void CTarelogDlg::onCommand(int id)
@@ -485,9 +513,14 @@ void CTarelogDlg::runCloseSequence()
     if (m_closed)
         return;
     m_closed = true;
-    m_commitTimer.stop();
     if (m_port.IsOpen())
         m_port.Close();
+    // The burst in progress ends with the program and is stored with the rest.
+    if (const int unstored = m_committer.stop(); unstored > 0)
+        std::fprintf(stderr, "tarelog: %d reading(s) could not be stored: %s\n", unstored,
+                     qPrintable(m_storeError));
+    // The file alone holds every reading once the program has ended.
+    DbCheckpoint(m_db.get());
     DbClose(m_db);
     if (m_relaunch) {
         m_relaunch = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "capture/ReadingCommitter.h"
 #include "capture/ScaleDecoder.h"
 #include "controls/AnchorLayout.h"
 #include "serial/ComPort.h"
@@ -52,6 +53,9 @@ public:
 
     void BuildColumns();
     void FillTodayList();
+    // Ends the burst in progress now; the capture side stores it and the window
+    // shows it as every reading (readingEnded, readingStored). Without a burst in
+    // progress nothing happens. The scale's silence ends a burst by itself.
     void CommitReading();
 
     void OnConnect();
@@ -74,7 +78,13 @@ public:
     CDbConnection* db() const { return m_db.get(); }
     int rowCount() const { return m_rowCount; }
     QString slotCaption(int slot) const { return m_slotCaptions[static_cast<size_t>(slot)]; }
-    const QTimer& commitTimer() const { return m_commitTimer; }
+    CReadingCommitter& committer() { return m_committer; }
+    // Readings the capture side has ended and that are stored or lost since the
+    // window opened: what the window has finished showing.
+    int settledReadings() const { return m_settled; }
+    // Readings kept because the database refused them for a while, and why.
+    int readingsWaiting() const { return m_storeWaiting; }
+    QString storeError() const { return m_storeError; }
     int portIndex() const { return m_portIndex; }
     int baudIndex() const { return m_baudIndex; }
 
@@ -100,14 +110,24 @@ private:
     void appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
                    const std::array<QString, 6>& userVar);
     void runCloseSequence();
+    // What a reading's end changes in the window: the parameter fields, the saved
+    // labels and the captions.
+    void onReadingEnded(const SSealedBurst& burst);
+    void onReadingStored(qint64 id, const SReading& reading);
+    void onStoreStateChanged(int waiting, const QString& error);
 
     CSettingsStore& m_store;
     SOptions m_options;
     SLineLayout m_layout;
     SReading m_reading;
     CScaleDecoder m_decoder;
+    CReadingCommitter m_committer;
     CComPort m_port;
     DbConnection m_db;
+    qint64 m_lastShownId = 0; // the list shows the stored rows up to this ID
+    int m_settled = 0;
+    int m_storeWaiting = 0;
+    QString m_storeError;
     int m_portIndex = 0;
     int m_baudIndex = 3;
     int m_rowCount = 0;
@@ -124,5 +144,4 @@ private:
     QList<QIcon> m_toolbarImages;
     std::unique_ptr<CAdvertPanel> m_advert;
     std::unique_ptr<CAdvertProbeThread> m_probe;
-    QTimer m_commitTimer;
 };

@@ -1,7 +1,11 @@
-// From the scale's last byte to the reading's row in the main window's list,
-// through a pseudo-terminal: the reader thread's chunk, the decoder, the commit
-// timer, the database insert and the list. Prints figures; asserts nothing.
-//   bench_latency [BURSTS] [GAP_MS]      (default 50 bursts, 300 ms apart)
+// From the scale's last byte to the reading's row in the database and in the main
+// window's list, through a pseudo-terminal: the reader thread's chunk, the
+// decoder, the end of the burst, the insert on the capture side's thread, the
+// list. Prints figures; asserts nothing.
+//   bench_latency [BURSTS] [GAP_MS] [quiet|busy-window|disk-load]
+// (default 50 bursts, 300 ms apart, quiet). busy-window keeps the window's thread
+// blocked 1.5 s out of every 2 s, as a long piece of work on it would; disk-load
+// has another thread write and sync a file on the same disk the whole time.
 // Runs offscreen in a temporary working directory with a settings file of its own.
 
 #include "BenchUtil.h"
@@ -16,13 +20,16 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace bench;
@@ -35,7 +42,8 @@ struct STrace
     std::mutex lock;
     std::vector<Clock::time_point> written; // the burst's last byte, on the scale's side
     std::vector<Clock::time_point> chunks;  // a chunk reaches the decoder (reader thread)
-    std::vector<Clock::time_point> commits; // the commit timer fires (window's thread)
+    std::vector<Clock::time_point> ended;   // the burst ends (capture side)
+    std::vector<Clock::time_point> stored;  // the row is in the database (capture side)
     std::vector<Clock::time_point> shown;   // the row enters the list's model
     IDecoderHost* host = nullptr;
 
@@ -52,25 +60,6 @@ struct STrace
         self->mark(self->chunks);
         OnScaleData(self->host, bytes, count);
     }
-};
-
-// Notes the commit timer's tick before the timer hands it on to the commit.
-class CTickWatch : public QObject
-{
-public:
-    CTickWatch(STrace& trace)
-        : m_trace(trace)
-    {
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Timer)
-            m_trace.mark(m_trace.commits);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    STrace& m_trace;
 };
 
 // For each start, the first moment of later at or after it (the list being ascending).
@@ -108,6 +97,7 @@ int main(int argc, char* argv[])
 {
     const int bursts = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const int gapMs = argc > 2 ? std::max(160, std::atoi(argv[2])) : 300;
+    const std::string mode = argc > 3 ? argv[3] : "quiet";
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -144,10 +134,39 @@ int main(int argc, char* argv[])
     STrace trace;
     trace.host = &dlg;
     dlg.port().SetCallback(&STrace::onChunk, &trace);
-    CTickWatch tickWatch(trace);
-    // Only to watch its ticks; the timer itself is left as it is.
-    const_cast<QTimer&>(dlg.commitTimer()).installEventFilter(&tickWatch);
+    // Noted on the capture side's thread, as it happens.
+    QObject::connect(
+        &dlg.committer(), &CReadingCommitter::readingEnded, &dlg.committer(),
+        [&] { trace.mark(trace.ended); }, Qt::DirectConnection);
+    QObject::connect(
+        &dlg.committer(), &CReadingCommitter::readingStored, &dlg.committer(),
+        [&] { trace.mark(trace.stored); }, Qt::DirectConnection);
     const int rowsBefore = dlg.rowCount();
+
+    // What else keeps the machine busy meanwhile.
+    QTimer blocker;
+    if (mode == "busy-window") {
+        QObject::connect(&blocker, &QTimer::timeout, &app, [] { QThread::msleep(1500); });
+        blocker.start(500);
+    }
+    std::atomic<bool> diskLoad{mode == "disk-load"};
+    std::thread diskWriter([&] {
+        if (!diskLoad)
+            return;
+        // Another program writing to the same disk: 1 MB at a time, synced.
+        const QByteArray path = dir.filePath(QStringLiteral("other-work.bin")).toLocal8Bit();
+        const std::string block(1 << 20, 'x');
+        while (diskLoad) {
+            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            for (int i = 0; i < 16 && diskLoad && fd >= 0; ++i) {
+                if (::write(fd, block.data(), block.size()) < 0)
+                    break;
+                ::fdatasync(fd);
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+    });
 
     // The moment a row enters the list's model is the moment it is there to be seen.
     QObject::connect(dlg.list().model(), &QAbstractItemModel::rowsInserted, &app, [&] {
@@ -179,30 +198,40 @@ int main(int argc, char* argv[])
     const auto wall0 = Clock::now();
     app.exec();
     writer.join();
+    blocker.stop();
+    diskLoad = false;
+    diskWriter.join();
     const double cpu = cpuSeconds() - cpu0;
     const double wall = std::chrono::duration<double>(Clock::now() - wall0).count();
     dlg.port().Close();
     ::close(master);
     ::close(slave);
 
-    std::vector<double> latencies;
-    for (size_t i = 0; i < std::min(trace.written.size(), trace.shown.size()); ++i)
-        latencies.push_back(millis(trace.shown[i] - trace.written[i]));
-    const int rows = dlg.rowCount() - rowsBefore;
+    std::vector<double> latencies, inList;
+    {
+        std::lock_guard guard(trace.lock);
+        for (size_t i = 0; i < std::min(trace.written.size(), trace.stored.size()); ++i)
+            latencies.push_back(millis(trace.stored[i] - trace.written[i]));
+        for (size_t i = 0; i < std::min(trace.written.size(), trace.shown.size()); ++i)
+            inList.push_back(millis(trace.shown[i] - trace.written[i]));
+    }
+    const int rows = int(trace.stored.size());
     std::printf("load average %.2f\n", loadAverage());
-    std::printf("bursts %d, %d ms apart; rows shown %d\n", bursts, gapMs, rows);
+    std::printf("mode %s; bursts %d, %d ms apart; rows stored %d, shown %d\n", mode.c_str(), bursts, gapMs,
+                rows, dlg.rowCount() - rowsBefore);
     if (latencies.empty()) {
-        std::fprintf(stderr, "no row appeared\n");
+        std::fprintf(stderr, "no row was stored\n");
         return 1;
     }
-    std::printf("last byte -> row in the list: p50 %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms\n",
+    std::printf("last byte -> row in the database: p50 %.1f ms, p99 %.1f ms, min %.1f ms, max %.1f ms\n",
                 percentile(latencies, 50), percentile(latencies, 99),
                 *std::min_element(latencies.begin(), latencies.end()),
                 *std::max_element(latencies.begin(), latencies.end()));
+    printGaps("last byte -> row in the list", inList, "latency_list");
     std::printf("of which:\n");
     printGaps("last byte -> chunk delivered", gaps(trace.written, trace.chunks), "latency_chunk");
-    printGaps("chunk -> commit timer fires", gaps(trace.chunks, trace.commits), "latency_timer");
-    printGaps("commit timer -> row in the list", gaps(trace.commits, trace.shown), "latency_commit");
+    printGaps("chunk -> burst ended", gaps(trace.chunks, trace.ended), "latency_timer");
+    printGaps("burst ended -> row in the database", gaps(trace.ended, trace.stored), "latency_commit");
     std::printf("process CPU %.3f s over %.1f s of bursts\n", cpu, wall);
 
     // The two writes of a commit, alone, on the same disk: the stored labels of the nine

@@ -62,3 +62,14 @@ struct SBurstCopy
     std::array<QString, kSlotCount> lineValue;
     std::array<QString, kSlotCount> lineNameAuto;
 };
+
+// A burst the capture side has ended: its values and learned labels, what the
+// operator parameter fields held at that moment, and the moment itself (100 ms
+// after its last completed line). One sealed burst becomes one stored reading.
+struct SSealedBurst
+{
+    std::array<QString, kSlotCount> lineValue;
+    std::array<QString, kSlotCount> lineNameAuto;
+    std::array<QString, kUserParamCount> userVar;
+    QDateTime time;
+};

@@ -120,6 +120,12 @@ void CScaleDecoder::assign(QString& target, SConverted& last, const unsigned cha
 
 int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* host)
 {
+    // The clock is read only for live capture; m_burstEnd changes only between chunks.
+    return feed(bytes, count, host, m_burstEnd.count() > 0 ? Clock::now() : Clock::time_point());
+}
+
+int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* host, Clock::time_point now)
+{
     // Byte by byte, STX restarts the line, LF completes it, anything else is stored,
     // wrapping at the buffer's end. The same, a stretch between markers at a time.
     int lines = 0;
@@ -148,7 +154,7 @@ int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* hos
         if (!lf)
             break;
         m_state.writePos = pos;
-        completeLine(host);
+        completeLine(host, now);
         pos = 0;
         p = lf + 1;
         ++lines;
@@ -157,7 +163,7 @@ int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* hos
     return lines;
 }
 
-void CScaleDecoder::completeLine(IDecoderHost* host)
+void CScaleDecoder::completeLine(IDecoderHost* host, Clock::time_point now)
 {
     auto& buf = m_state.lineBuffer;
     int pos = m_state.writePos;
@@ -172,6 +178,14 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
     const SLineParts parts = scanLabel(t, n);
     {
         std::lock_guard guard(m_burstLock);
+        if (m_burstEnd.count() > 0) {
+            // The previous burst ended while nobody took it: it is sealed as it stood,
+            // and this line starts the next burst.
+            if (m_burstLines > 0 && now - m_lastLine >= m_burstEnd)
+                m_sealed.push_back(sealLocked(m_lastLine + m_burstEnd));
+            ++m_burstLines;
+            m_lastLine = now;
+        }
         // A hand-edited skip count can be any number, however large or negative;
         // only slots 0..8 exist. Compared so that no count can overflow.
         const int counter = m_state.lineCounter;
@@ -199,7 +213,84 @@ SBurstCopy CScaleDecoder::takeBurst()
     std::lock_guard guard(m_burstLock);
     SBurstCopy copy{m_reading.lineValue, m_layout.lineNameAuto};
     m_state.lineCounter = 0;
+    m_burstLines = 0;
     return copy;
+}
+
+void CScaleDecoder::setBurstEnd(std::chrono::milliseconds delay)
+{
+    std::lock_guard guard(m_burstLock);
+    m_burstEnd = delay;
+    m_steadyAnchor = Clock::now();
+    m_wallAnchor = std::chrono::system_clock::now();
+}
+
+QDateTime CScaleDecoder::wallTime(Clock::time_point t)
+{
+    using namespace std::chrono;
+    // The system clock may be set while we run (by the operator, or by time
+    // synchronisation); the mapping follows it.
+    const Clock::time_point steadyNow = Clock::now();
+    const system_clock::time_point wallNow = system_clock::now();
+    const auto drift =
+        (wallNow - m_wallAnchor) - duration_cast<system_clock::duration>(steadyNow - m_steadyAnchor);
+    if (drift > seconds(1) || drift < -seconds(1)) {
+        m_steadyAnchor = steadyNow;
+        m_wallAnchor = wallNow;
+    }
+    const system_clock::time_point wall =
+        m_wallAnchor + duration_cast<system_clock::duration>(t - m_steadyAnchor);
+    return QDateTime::fromMSecsSinceEpoch(duration_cast<milliseconds>(wall.time_since_epoch()).count());
+}
+
+std::chrono::milliseconds CScaleDecoder::burstEnd() const
+{
+    std::lock_guard guard(m_burstLock);
+    return std::chrono::duration_cast<std::chrono::milliseconds>(m_burstEnd);
+}
+
+void CScaleDecoder::setOperatorParameter(int k, const QString& text)
+{
+    if (k < 0 || k >= kUserParamCount)
+        return;
+    std::lock_guard guard(m_burstLock);
+    m_operatorParams[static_cast<size_t>(k)] = text;
+}
+
+SSealedBurst CScaleDecoder::sealLocked(Clock::time_point end)
+{
+    SSealedBurst burst{m_reading.lineValue, m_layout.lineNameAuto, m_operatorParams, wallTime(end)};
+    m_state.lineCounter = 0;
+    m_burstLines = 0;
+    return burst;
+}
+
+std::vector<SSealedBurst> CScaleDecoder::takeEndedBursts(Clock::time_point now, bool force,
+                                                         Clock::duration* remaining)
+{
+    std::lock_guard guard(m_burstLock);
+    std::vector<SSealedBurst> ended(std::make_move_iterator(m_sealed.begin()),
+                                    std::make_move_iterator(m_sealed.end()));
+    m_sealed.clear();
+    Clock::duration left{0};
+    if (m_burstLines > 0) {
+        const Clock::duration age = now - m_lastLine;
+        if (age >= m_burstEnd)
+            ended.push_back(sealLocked(m_lastLine + m_burstEnd));
+        else if (force)
+            ended.push_back(sealLocked(now));
+        else
+            left = m_burstEnd - age;
+    }
+    if (remaining)
+        *remaining = left;
+    return ended;
+}
+
+bool CScaleDecoder::burstInProgress() const
+{
+    std::lock_guard guard(m_burstLock);
+    return m_burstLines > 0;
 }
 
 SLineLayout CScaleDecoder::layoutSnapshot() const

@@ -2,9 +2,11 @@
 
 #include "store/TextCodec.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <sys/vfs.h>
 
 namespace {
 
@@ -56,6 +58,44 @@ QByteArrayView columnUtf8(sqlite3_stmt* stmt, int column, int legacyCodePage, QB
         return QByteArrayView(text, size);
     scratch = CTextCodec::decode(legacyCodePage, text, size).toUtf8();
     return QByteArrayView(scratch);
+}
+
+// Write-ahead logging needs memory shared between the processes that open the
+// file, which only works on one host: not on a network filesystem.
+bool onNetworkFilesystem(const QString& folder)
+{
+    struct statfs info
+    {
+    };
+    if (::statfs(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    switch (static_cast<unsigned long>(info.f_type)) {
+    case 0x6969UL:     // NFS
+    case 0x517BUL:     // SMB
+    case 0xFF534D42UL: // CIFS
+    case 0xFE534D42UL: // SMB2
+    case 0x73757245UL: // Coda
+    case 0x5346414FUL: // AFS
+    case 0x01021997UL: // 9P
+    case 0x00C36400UL: // Ceph
+    case 0x65735546UL: // FUSE (sshfs and the like)
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Readers never hold up the insert of a weighing, and every committed reading
+// survives a power cut. Where the log cannot be set (a network filesystem, a
+// folder we may not write to, a read-only or damaged file) the rollback
+// journal stays; a failure here is not the caller's concern.
+void setJournal(sqlite3* handle, const QString& fileName)
+{
+    sqlite3_exec(handle, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    const QString folder = QFileInfo(fileName).absolutePath();
+    if (!QFileInfo(folder).isWritable() || onNetworkFilesystem(folder))
+        return;
+    sqlite3_exec(handle, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -137,6 +177,7 @@ DbConnection DbOpen(const QString& fileName, int legacyCodePage)
         return nullptr;
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    setJournal(handle, fileName);
     return std::make_unique<CDbConnection>(handle, legacyCodePage);
 }
 
@@ -228,9 +269,53 @@ bool DbIsWritable(CDbConnection* db, const QString& fileName)
     return QFileInfo(QFileInfo(fileName).absolutePath()).isWritable();
 }
 
+qint64 DbLastInsertId(CDbConnection* db)
+{
+    return db ? sqlite3_last_insert_rowid(db->handle()) : 0;
+}
+
+bool DbIsPassingFailure(int rc)
+{
+    switch (rc & 0xFF) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_IOERR:
+    case SQLITE_NOMEM:
+    case SQLITE_PROTOCOL:
+    case SQLITE_CANTOPEN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 QString DbLastError(CDbConnection* db)
 {
     return db ? QString::fromUtf8(sqlite3_errmsg(db->handle())) : QString();
+}
+
+bool DbIsWal(CDbConnection* db)
+{
+    if (!db)
+        return false;
+    CStatement stmt(db->handle(), QStringLiteral("PRAGMA journal_mode"));
+    if (stmt.prepareResult() != SQLITE_OK || sqlite3_step(stmt.get()) != SQLITE_ROW)
+        return false;
+    const auto* mode = reinterpret_cast<const char*>(sqlite3_column_text(stmt.get(), 0));
+    return mode && sqlite3_stricmp(mode, "wal") == 0;
+}
+
+void DbCheckpoint(CDbConnection* db)
+{
+    if (db && DbIsWal(db))
+        sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+}
+
+void DbInterrupt(CDbConnection* db)
+{
+    if (db)
+        sqlite3_interrupt(db->handle());
 }
 
 void DbClose(DbConnection& db)

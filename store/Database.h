@@ -90,7 +90,25 @@ int DbForEachRow(CDbConnection* db, const QString& statement, const DbParams& pa
 // takes the journal a write needs. A read-only file still serves its readings.
 bool DbIsWritable(CDbConnection* db, const QString& fileName);
 
+// The row ID of the connection's last successful insert.
+qint64 DbLastInsertId(CDbConnection* db);
+
+// Whether a statement that failed with rc may succeed when tried again later:
+// the file locked by another connection past the busy timeout, a full disk, an
+// I/O error. A refusal for good (no such table, a constraint) is not.
+bool DbIsPassingFailure(int rc);
+
 // The engine's message for the connection's last failure.
 QString DbLastError(CDbConnection* db);
+
+// Whether the file runs with the write-ahead log (readers beside one writer). Without
+// it a long read holds the writer off, so long searches read in slices.
+bool DbIsWal(CDbConnection* db);
+// Moves the write-ahead log into the file and empties it, so the file alone is
+// complete; waits (up to the busy timeout) for a writer or a reader to finish.
+void DbCheckpoint(CDbConnection* db);
+// Makes the statement running on db (on another thread) stop with SQLITE_INTERRUPT.
+// Safe from any thread while db exists.
+void DbInterrupt(CDbConnection* db);
 
 void DbClose(DbConnection& db);

@@ -81,7 +81,7 @@ int CreateReadingsTable(CDbConnection* db)
     return 0;
 }
 
-int InsertReading(CDbConnection* db, const SReading& reading)
+int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
 {
     static const QString sql = QStringLiteral(
         "insert into SaveData(AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
@@ -96,7 +96,10 @@ int InsertReading(CDbConnection* db, const SReading& reading)
     for (int k = 1; k <= 5; ++k)
         params << reading.userVar[static_cast<size_t>(k)];
     params << reading.remark;
-    return DbExec(sql, db, params);
+    const int rc = DbExec(sql, db, params);
+    if (rc == 0 && id)
+        *id = DbLastInsertId(db);
+    return rc;
 }
 
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, const QDate& today)

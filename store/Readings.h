@@ -23,7 +23,8 @@ QString formatDate(const QDate& date);
 QString formatTimestamp(const QDateTime& time);
 
 int CreateReadingsTable(CDbConnection* db);
-int InsertReading(CDbConnection* db, const SReading& reading);
+// id (when given) receives the new row's ID.
+int InsertReading(CDbConnection* db, const SReading& reading, qint64* id = nullptr);
 // Rows stamped on the given local day (today for the main list), ascending ID.
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount,
                         const QDate& today = QDate::currentDate());

@@ -15,6 +15,9 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <chrono>
+#include <thread>
+
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -144,6 +147,46 @@ private slots:
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineNameAuto(0)), QString("G"));
     }
 
+    // The window's thread is busy (a long search, say) while the scale prints five
+    // tickets 300 ms apart: each is stored as its own row with its own values,
+    // stamped when its own printout ended, and the list shows them once the
+    // thread is free.
+    void busyWindowMergesNoWeighing()
+    {
+        auto dlg = makeWindow();
+        CPtyScale scale;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
+        QList<QDateTime> stamps;
+        connect(&dlg->committer(), &CReadingCommitter::readingStored, dlg.get(),
+                [&](qint64, const SReading& r) { stamps << r.time; });
+
+        std::thread printer([&] {
+            for (int t = 1; t <= 5; ++t) {
+                const QByteArray n = QByteArray::number(t);
+                scale.print("\x02Ticket: " + n + "\r\nNo.: 100" + n + "\r\nG: " + n + ".50kg\r\n");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+        QThread::msleep(1500); // the window's thread does nothing else meanwhile
+        printer.join();
+
+        QTRY_COMPARE(dlg->rowCount(), 5);
+        for (int t = 1; t <= 5; ++t) {
+            const QString n = QString::number(t);
+            QCOMPARE(row(dlg->list(), t - 1).mid(0, 4),
+                     QStringList({n, " " + n, " 100" + n, " " + n + ".50"}));
+        }
+        const CCellTable cells = stored();
+        QCOMPARE(cells.rowCount(), 5);
+        for (int t = 1; t <= 5; ++t)
+            QCOMPARE(cells.cell(t - 1, ColLine0 + 2), QString(" %1.50").arg(t));
+        // Stamped where each printout ended, not when the window got round to it.
+        QCOMPARE(stamps.size(), 5);
+        for (int i = 1; i < 5; ++i)
+            QVERIFY2(stamps[i - 1].msecsTo(stamps[i]) >= 150,
+                     qPrintable(QString::number(stamps[i - 1].msecsTo(stamps[i]))));
+    }
+
     void parameterFields()
     {
         m_store->WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
@@ -167,11 +210,16 @@ private slots:
         QCOMPARE(batch->count(), 2);
         QCOMPARE(headings(dlg->list()).mid(6), QStringList({"Batch", "Operator"}));
 
+        // A weighing ends with the fields as they are; the window then shows it.
         auto commitWith = [&](const QString& batchText, const QString& hiddenText) {
             batch->setEditText(batchText);
             dlg->paramField(1)->setEditText(hiddenText);
             dlg->paramField(2)->setEditText("Ann");
-            dlg->CommitReading();
+            const int settled = dlg->settledReadings();
+            const QByteArray line = "N: 1.5kg\r\n";
+            dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(line.constData()),
+                                     int(line.size()), dlg.get());
+            QTRY_COMPARE(dlg->settledReadings(), settled + 1);
         };
         // A new text is stored, appended to the list and selected.
         commitWith("Lot-7", "hidden");

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -295,6 +296,98 @@ private slots:
         rig.send("C:3\r\n");
         QCOMPARE(rig.reading.lineValue[0], QString("3"));
         QCOMPARE(rig.reading.lineValue[1], QString("2")); // not cleared between bursts
+    }
+
+    // Live capture: a burst ends 100 ms after its last completed line, on the
+    // decoder's clock, whoever takes it and however late. Each row: lines as
+    // "ms:text" fed at those times, the moment the commit looks, and the readings
+    // it must get (slot 0's value of each, and its end in ms).
+    void burstEnds_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<int>("takeAt");
+        QTest::addColumn<QStringList>("values");
+        QTest::addColumn<QList<int>>("ends");
+        QTest::addColumn<int>("openFor");       // ms until the burst still open ends; 0 none
+        QTest::addColumn<QString>("openValue"); // slot 0 of the open burst
+
+        QTest::newRow("one burst, taken on time")
+            << QStringList{"0:A", "30:B"} << 130 << QStringList{"A"} << QList<int>{130} << 0 << QString();
+        QTest::newRow("taken early: still open")
+            << QStringList{"0:A", "30:B"} << 100 << QStringList{} << QList<int>{} << 30 << "A";
+        QTest::newRow("five tickets while nobody takes them")
+            << QStringList{"0:T1", "300:T2", "600:T3", "900:T4", "1200:T5"} << 1500
+            << QStringList{"T1", "T2", "T3", "T4", "T5"} << QList<int>{100, 400, 700, 1000, 1300} << 0
+            << QString();
+        QTest::newRow("a gap of exactly 100 ms ends the burst")
+            << QStringList{"0:A", "100:B"} << 150 << QStringList{"A"} << QList<int>{100} << 50 << "B";
+        QTest::newRow("a gap of 99 ms does not")
+            << QStringList{"0:A", "99:B"} << 300 << QStringList{"A"} << QList<int>{199} << 0 << QString();
+    }
+    void burstEnds()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, takeAt);
+        QFETCH(QStringList, values);
+        QFETCH(QList<int>, ends);
+        QFETCH(int, openFor);
+        QFETCH(QString, openValue);
+
+        SRig rig;
+        rig.layout.lineType.fill(Text);
+        rig.decoder.setBurstEnd(std::chrono::milliseconds(100));
+        const auto t0 = CScaleDecoder::Clock::now();
+        const QDateTime wall0 = QDateTime::currentDateTime();
+        auto at = [&](int ms) { return t0 + std::chrono::milliseconds(ms); };
+        int k = 0;
+        for (const QString& line : lines) {
+            const int ms = line.section(':', 0, 0).toInt();
+            rig.decoder.setOperatorParameter(0, QStringLiteral("lot %1").arg(++k));
+            const QByteArray bytes = "V:" + line.section(':', 1).toLatin1() + "\r\n";
+            rig.decoder.feed(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()),
+                             &rig.host, at(ms));
+        }
+        CScaleDecoder::Clock::duration remaining{};
+        const std::vector<SSealedBurst> taken = rig.decoder.takeEndedBursts(at(takeAt), false, &remaining);
+        QCOMPARE(int(taken.size()), int(values.size()));
+        for (size_t i = 0; i < taken.size(); ++i) {
+            QCOMPARE(taken[i].lineValue[0], values[int(i)]);
+            QCOMPARE(taken[i].lineNameAuto[0], QString("V"));
+            // The operator parameter as it was when the burst's last line came.
+            QCOMPARE(taken[i].userVar[0].isEmpty(), false);
+            // Stamped with the end of its burst (within the test's own wall/steady clock drift).
+            const qint64 end = wall0.msecsTo(taken[i].time);
+            QVERIFY2(qAbs(end - ends[int(i)]) < 50, qPrintable(QString::number(end)));
+        }
+        QCOMPARE(std::chrono::ceil<std::chrono::milliseconds>(remaining).count(), qint64(openFor));
+        QCOMPARE(rig.decoder.burstInProgress(), openFor > 0);
+        if (openFor > 0) {
+            // Forced (the device went away): the open burst ends now.
+            const auto rest = rig.decoder.takeEndedBursts(at(takeAt), true);
+            QCOMPARE(int(rest.size()), 1);
+            QCOMPARE(rest[0].lineValue[0], openValue);
+            QVERIFY(!rig.decoder.burstInProgress());
+        }
+        // Nothing is taken twice.
+        QVERIFY(rig.decoder.takeEndedBursts(at(takeAt + 1000), true).empty());
+    }
+
+    void sealedBurstKeepsItsParameters()
+    {
+        SRig rig;
+        rig.decoder.setBurstEnd(std::chrono::milliseconds(100));
+        const auto t0 = CScaleDecoder::Clock::now();
+        rig.decoder.setOperatorParameter(1, "first");
+        rig.decoder.feed(reinterpret_cast<const unsigned char*>("A:1\n"), 4, &rig.host, t0);
+        // A burst sealed by a late line keeps what the field held at that moment; the
+        // next one takes what the field holds when it ends.
+        rig.decoder.feed(reinterpret_cast<const unsigned char*>("A:2\n"), 4, &rig.host,
+                         t0 + std::chrono::milliseconds(500));
+        rig.decoder.setOperatorParameter(1, "second");
+        const auto taken = rig.decoder.takeEndedBursts(t0 + std::chrono::milliseconds(700), false);
+        QCOMPARE(int(taken.size()), 2);
+        QCOMPARE(taken[0].userVar[1], QString("first"));
+        QCOMPARE(taken[1].userVar[1], QString("second"));
     }
 
     // The decoder on one thread and the commit's hand-over on another: every

@@ -72,9 +72,11 @@ class TestDamagedFiles : public QObject
     static void weigh(CTarelogDlg& dlg)
     {
         const QByteArray burst = twelveLines();
+        const int settled = dlg.settledReadings();
         dlg.scaleDecoder().feed(reinterpret_cast<const unsigned char*>(burst.constData()), int(burst.size()),
                                 nullptr);
         dlg.CommitReading();
+        QTRY_COMPARE(dlg.settledReadings(), settled + 1);
     }
 
 private slots:

@@ -1,0 +1,127 @@
+#include "capture/ReadingCommitter.h"
+#include "capture/ScaleDecoder.h"
+#include "store/Readings.h"
+
+#include <QtTest>
+
+namespace {
+
+// The capture side as the main window holds it, storing into a real file.
+struct SCapture
+{
+    SCapture()
+        : decoder(layout, reading, 1252)
+    {
+        layout.lineType.fill(Text);
+        QObject::connect(&committer, &CReadingCommitter::readingStored, &committer,
+                         [this](qint64, const SReading& r) { stored << r.lineValue[0]; });
+        QObject::connect(&committer, &CReadingCommitter::storeStateChanged, &committer,
+                         [this](int waiting, const QString& error) { states << qMakePair(waiting, error); });
+    }
+    void line(const QByteArray& text)
+    {
+        const QByteArray bytes = text + "\r\n";
+        decoder.feed(reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()), nullptr);
+        committer.lineCompleted();
+    }
+
+    SLineLayout layout;
+    SReading reading;
+    CScaleDecoder decoder;
+    CReadingCommitter committer{decoder};
+    QStringList stored;
+    QList<QPair<int, QString>> states;
+};
+
+QStringList storedValues(const QString& file)
+{
+    DbConnection db = DbOpen(file);
+    CCellTable cells;
+    SearchReadings(db.get(), "2000-01-01", "2100-01-01", {}, cells, nullptr);
+    QStringList values;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        values << cells.cell(r, ColLine0);
+    return values;
+}
+
+} // namespace
+
+class TestCommitter : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    int m_case = 0;
+    QString m_file;
+
+private slots:
+    void init()
+    {
+        m_file = m_dir.filePath(QStringLiteral("%1.db").arg(++m_case));
+        DbConnection db = DbOpen(m_file);
+        QCOMPARE(CreateReadingsTable(db.get()), 0);
+    }
+
+    // Another program holds the file past the busy timeout: the readings wait,
+    // the window is told, and once the file is free they are stored in order, each once.
+    void lockedFileKeepsReadingsUntilFree()
+    {
+        SCapture capture;
+        capture.committer.start(DbOpen(m_file));
+        DbConnection other = DbOpen(m_file);
+        QCOMPARE(DbExec(QStringLiteral("BEGIN EXCLUSIVE"), other.get()), 0);
+
+        capture.line("V:first");
+        QTRY_VERIFY_WITH_TIMEOUT(!capture.states.isEmpty(), 5000);
+        QCOMPARE(capture.states.first().first, 1);
+        QVERIFY(!capture.states.first().second.isEmpty());
+        // More weighings end behind it, each its own reading.
+        QTest::qWait(150);
+        capture.line("V:second");
+        QTest::qWait(150);
+        capture.line("V:third");
+        QTRY_COMPARE_WITH_TIMEOUT(capture.committer.waiting(), 3, 5000);
+        QVERIFY(capture.stored.isEmpty());
+
+        QCOMPARE(DbExec(QStringLiteral("COMMIT"), other.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(capture.stored.size(), 3, 10000);
+        QCOMPARE(capture.stored, QStringList({"first", "second", "third"}));
+        QCOMPARE(storedValues(m_file), QStringList({"first", "second", "third"}));
+        QTRY_COMPARE(capture.states.last(), qMakePair(0, QString()));
+        QCOMPARE(capture.committer.waiting(), 0);
+    }
+
+    // Closing ends the burst in progress and stores it: the last weighing before
+    // the program ends is not lost.
+    void stopStoresTheBurstInProgress()
+    {
+        SCapture capture;
+        capture.committer.start(DbOpen(m_file));
+        capture.line("V:last");
+        QCOMPARE(capture.committer.stop(), 0);
+        QCOMPARE(storedValues(m_file), QStringList({"last"}));
+    }
+
+    // A file that holds another program's SaveData takes no reading: it is
+    // reported once and nothing waits or retries.
+    void refusalForGoodIsNotRetried()
+    {
+        const QString file = m_dir.filePath(QStringLiteral("other.db"));
+        {
+            DbConnection db = DbOpen(file);
+            QCOMPARE(DbExec(QStringLiteral("create table SaveData(x)"), db.get()), 0);
+        }
+        SCapture capture;
+        QStringList lost;
+        QObject::connect(&capture.committer, &CReadingCommitter::readingLost, &capture.committer,
+                         [&](const SReading& r, const QString&) { lost << r.lineValue[0]; });
+        capture.committer.start(DbOpen(file));
+        capture.line("V:one");
+        QTRY_COMPARE(lost, QStringList({"one"}));
+        QCOMPARE(capture.committer.waiting(), 0);
+        QVERIFY(capture.states.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommitter)
+#include "tst_committer.moc"
