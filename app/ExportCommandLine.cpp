@@ -127,9 +127,11 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const SStoredSetup setup = LoadSetup(store);
     const SRecordColumns columns = RecordColumns(setup.layout);
     CRecordTable table(columns.headings);
-    const int rc =
-        SearchRecords(db.get(), columns, from, to, keyword,
-                      [&](const std::vector<QByteArrayView>& cells, qint64) { table.append(cells); });
+    const int rc = SearchRecords(db.get(), columns, from, to, keyword,
+                                 [&](const std::vector<QByteArrayView>& cells, qint64) {
+                                     table.append(cells);
+                                     return true;
+                                 });
     if (rc != 0) {
         err << "tarelog export: the search failed: " << DbLastError(db.get()) << "\n";
         return 1;

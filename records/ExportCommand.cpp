@@ -6,12 +6,17 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -83,21 +88,42 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
             return 0;
     }
 
+    // The workbook is written on a thread of its own, so the window stays
+    // responsive; the progress dialog's Cancel stops it between rows. The list
+    // stands still meanwhile: the dialog keeps the operator out of the window.
+    std::atomic<int> rowsDone{0};
+    std::atomic<bool> stop{false};
+    const ExportProgress progress = [&](int done, int) {
+        rowsDone.store(done, std::memory_order_relaxed);
+        return !stop.load(std::memory_order_relaxed);
+    };
+    QString error;
+    bool written = false;
+    std::unique_ptr<QThread> worker(
+        QThread::create([&] { written = WriteWorkbook(list, title, path, &error, progress); }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+
     std::unique_ptr<QProgressDialog> progressDialog;
-    ExportProgress progress;
+    QTimer ticker;
     if (list.rowCount() > hooks.progressRows) {
         progressDialog = std::make_unique<QProgressDialog>(parent);
         progressDialog->setWindowModality(Qt::WindowModal);
         progressDialog->setLabelText(QCoreApplication::translate("ExportCommand", "Writing the workbook…"));
         progressDialog->setMinimumDuration(500);
         progressDialog->setRange(0, list.rowCount());
-        progress = [dialog = progressDialog.get()](int done, int) {
-            dialog->setValue(done);
-            return !dialog->wasCanceled();
-        };
+        progressDialog->setValue(0);
+        QObject::connect(progressDialog.get(), &QProgressDialog::canceled, &loop, [&] { stop = true; });
+        QObject::connect(&ticker, &QTimer::timeout, progressDialog.get(), [&] {
+            if (!stop)
+                progressDialog->setValue(std::min(rowsDone.load(), list.rowCount() - 1));
+        });
+        ticker.start(100);
     }
-    QString error;
-    const bool written = WriteWorkbook(list, title, path, &error, progress);
+    worker->start();
+    loop.exec();
+    worker->wait();
+    ticker.stop();
     progressDialog.reset();
     if (!written) {
         // An empty reason means the operator stopped it in the progress dialog.

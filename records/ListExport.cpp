@@ -4,6 +4,17 @@
 #include "records/TableSource.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -60,6 +71,54 @@ QString ExportRowLimitMessage(int rowCount)
         .arg(ExcelHelper::kMaxDataRows);
 }
 
+bool WriteFileAtomically(const QString& path,
+                         const std::function<bool(const QString& tempPath, QString* error)>& write,
+                         QString* error)
+{
+    const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    // A name of our own in the target's folder (the rename must not cross
+    // filesystems), made with the permissions a new file gets there.
+    QString temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp =
+            QDir(folder).filePath(QStringLiteral(".%1.%2.part")
+                                      .arg(target.fileName())
+                                      .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+        fd = ::open(QFile::encodeName(temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        if (error)
+            *error = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+    ::close(fd);
+
+    QString reason;
+    bool ok = write(temp, &reason);
+    if (ok) {
+        struct stat existing
+        {
+        };
+        if (::stat(QFile::encodeName(path).constData(), &existing) == 0)
+            ::chmod(QFile::encodeName(temp).constData(), existing.st_mode & 07777);
+        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
+            reason = QString::fromLocal8Bit(std::strerror(errno));
+            ok = false;
+        }
+    }
+    if (!ok) {
+        QFile::remove(temp);
+        if (error)
+            *error = reason.replace(temp, path)
+                         .replace(QDir::toNativeSeparators(temp), QDir::toNativeSeparators(path));
+    }
+    return ok;
+}
+
 bool WriteWorkbook(const ITableSource& list, const QString& title, const QString& path, QString* error,
                    const ExportProgress& progress)
 {
@@ -72,14 +131,21 @@ bool WriteWorkbook(const ITableSource& list, const QString& title, const QString
     if (!tooLong.isEmpty())
         return fail(tooLong);
 
-    ExcelHelper writer;
-    writer.NewSingleSheetWorkbook(title);
-    writer.SetCell(title, 1, 2);
-    writer.MergeTitleRange();
-    if (FillSheetFromList(list, writer, progress) < 0)
-        return fail(QString());
-    if (!writer.SaveWorkbookAs(path))
-        return fail(writer.lastError());
-    writer.CloseWorkbook();
-    return true;
+    return WriteFileAtomically(
+        path,
+        [&](const QString& temp, QString* reason) {
+            ExcelHelper writer;
+            writer.NewSingleSheetWorkbook(title);
+            writer.SetCell(title, 1, 2);
+            writer.MergeTitleRange();
+            if (FillSheetFromList(list, writer, progress) < 0)
+                return false; // stopped: no reason
+            if (!writer.SaveWorkbookAs(temp)) {
+                *reason = writer.lastError();
+                return false;
+            }
+            writer.CloseWorkbook();
+            return true;
+        },
+        error);
 }

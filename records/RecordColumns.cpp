@@ -35,17 +35,18 @@ QString ExportTitle(const QString& from, const QString& to)
 }
 
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
-                  const QString& keyword, const RecordRowSink& sink)
+                  const QString& keyword, const RecordRowSink& sink, int sliceRows)
 {
     std::vector<QByteArrayView> cells(columns.resultColumns.size() + 1);
     QByteArray number;
     int row = 0;
-    return SearchReadings(db, from, to, keyword, [&](const std::vector<QByteArrayView>& r) {
+    const DbRowVisitor visit = [&](const std::vector<QByteArrayView>& r) {
         number = QByteArray::number(++row);
         cells[0] = number;
         for (size_t i = 0; i < columns.resultColumns.size(); ++i)
             cells[i + 1] = r[static_cast<size_t>(columns.resultColumns[i])];
-        sink(cells, r[ColId].toLongLong());
-        return true;
-    });
+        return sink(cells, r[ColId].toLongLong());
+    };
+    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit)
+                         : SearchReadings(db, from, to, keyword, visit);
 }

@@ -22,8 +22,10 @@ SRecordColumns RecordColumns(const SLineLayout& layout);
 QString ExportTitle(const QString& from, const QString& to);
 
 // Runs the search and hands every row over as the cells the list shows:
-// the 1-based position in the result, then the shown columns. itemData is the row's ID.
+// the 1-based position in the result, then the shown columns. itemData is the
+// row's ID; returning false stops the search. With sliceRows above 0 the search
+// reads that many rows per statement (see SearchReadingsInSlices).
 // Returns the engine's result code.
-using RecordRowSink = std::function<void(const std::vector<QByteArrayView>& cells, qint64 itemData)>;
+using RecordRowSink = std::function<bool(const std::vector<QByteArrayView>& cells, qint64 itemData)>;
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
-                  const QString& keyword, const RecordRowSink& sink);
+                  const QString& keyword, const RecordRowSink& sink, int sliceRows = 0);

@@ -4,9 +4,9 @@
 #include "advert/AdvertPanel.h"
 #include "advert/WebBrowser2.h"
 #include "app/CommandIds.h"
-#include "controls/DialogUnits.h"
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
+#include "controls/DialogUnits.h"
 #include "controls/MFCListCtrlEx.h"
 #include "controls/ToolBarEx.h"
 #include "records/ExportCommand.h"
@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QVarLengthArray>
 
 namespace {
 
@@ -110,12 +111,16 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     connect(m_endPicker, &QDateEdit::dateChanged, this, &CShowAllDataDlg::SetEndDate);
     connect(m_searchButton, &QPushButton::clicked, this, &CShowAllDataDlg::OnSearchButton);
     connect(m_keyword, &QLineEdit::returnPressed, this, &CShowAllDataDlg::OnSearchButton);
+    connect(&m_worker, &CRecordsWorker::rowsFound, this, &CShowAllDataDlg::onRowsFound);
+    connect(&m_worker, &CRecordsWorker::searchFinished, this, &CShowAllDataDlg::onSearchFinished);
+    connect(&m_worker, &CRecordsWorker::readingsDeleted, this, &CShowAllDataDlg::onReadingsDeleted);
 
     m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
     if (!m_db) {
         QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("Error 01"));
         return;
     }
+    m_worker.setConnection(m_db.get());
     RunSearch(QString());
 }
 
@@ -124,17 +129,23 @@ CShowAllDataDlg::~CShowAllDataDlg()
     closeConnection();
 }
 
-int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
-                                const QString& to, const QString& keyword, CMFCListCtrlEx& list)
+SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list)
 {
     list.RemoveSortMark();
     list.DeleteAllItems();
     while (list.GetHeaderItemCount() > 0)
         list.DeleteColumn(0);
-    const SRecordColumns columns = RecordColumns(layout);
+    SRecordColumns columns = RecordColumns(layout);
     for (int c = 0; c < columns.headings.size(); ++c)
         list.InsertColumn(c, columns.headings.at(c), c == 0 ? kIdColumnWidth : kColumnWidth);
     list.SetColumnType(0, kIntegerSortKind);
+    return columns;
+}
+
+int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
+                                const QString& to, const QString& keyword, CMFCListCtrlEx& list)
+{
+    const SRecordColumns columns = ResetColumns(layout, list);
     if (!db)
         return -1;
     // Rows stream from the engine into the list's own compact store.
@@ -144,6 +155,7 @@ int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, co
                                  [&](const std::vector<QByteArrayView>& cells, qint64 id) {
                                      list.AppendRow(id, cells.data(), static_cast<int>(cells.size()));
                                      ++rows;
+                                     return true;
                                  });
     list.EndBulk();
     if (rc != 0) {
@@ -155,10 +167,51 @@ int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, co
 
 bool CShowAllDataDlg::RunSearch(const QString& keyword)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const int rows = SearchInto(m_db.get(), m_layout, m_startDate, m_endDate, keyword, *m_list);
-    QApplication::restoreOverrideCursor();
-    return rows >= 0;
+    const SRecordColumns columns = ResetColumns(m_layout, *m_list);
+    if (!m_db) {
+        m_worker.cancelSearch();
+        m_searching = false;
+        return false;
+    }
+    m_search = m_worker.search(m_startDate, m_endDate, keyword, columns);
+    m_searching = true;
+    m_list->viewport()->setCursor(Qt::BusyCursor);
+    return true;
+}
+
+void CShowAllDataDlg::onRowsFound(int search, const RecordBatch& batch)
+{
+    if (search != m_search || !m_searching)
+        return; // a search that has been replaced
+    const int width = batch->columns;
+    QVarLengthArray<QByteArrayView, 16> cells(width);
+    m_list->BeginBulk(batch->rowCount());
+    for (int r = 0; r < batch->rowCount(); ++r) {
+        for (int c = 0; c < width; ++c)
+            cells[c] = batch->cell(r, c);
+        m_list->AppendRow(batch->ids[static_cast<size_t>(r)], cells.data(), width);
+    }
+    m_list->EndBulk();
+}
+
+void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
+{
+    if (search != m_search || !m_searching)
+        return;
+    m_searching = false;
+    m_list->viewport()->unsetCursor();
+    if (rc != 0) {
+        m_list->DeleteAllItems(); // a failed query shows the columns and no rows
+        rows = 0;
+    } else if (m_list->sortColumn() >= 0) {
+        // The operator sorted while rows were still coming: the later ones join the order.
+        m_list->SortByColumn(m_list->sortColumn(), m_list->sortOrder());
+    }
+    emit searchFinished(rows);
+    if (m_exportWhenFound) {
+        m_exportWhenFound = false;
+        OnExport();
+    }
 }
 
 void CShowAllDataDlg::OnSearchButton()
@@ -191,12 +244,15 @@ void CShowAllDataDlg::SetEndDate(const QDate& date)
 
 void CShowAllDataDlg::OnDelete()
 {
+    if (m_deleting)
+        return;
     const QList<int> selected = m_list->SelectedRows();
     if (selected.isEmpty()) {
         QMessageBox::information(this, QCoreApplication::applicationName(), tr("Unselected"));
         return;
     }
     QList<qint64> ids;
+    ids.reserve(selected.size());
     QString text;
     if (selected.size() == 1) {
         const int row = selected.first();
@@ -208,9 +264,15 @@ void CShowAllDataDlg::OnDelete()
         text = tr("Really delete these record？\nUnrecoverable Delete after！！！");
         for (int row : selected) {
             ids << m_list->GetItemData(row);
+            if (ids.size() > kConfirmListed)
+                continue;
             text += QLatin1Char('\n') + m_list->GetItemText(row, 1) + QLatin1Char(',') +
                     m_list->GetItemText(row, 2) + QLatin1Char(',') + m_list->GetItemText(row, 3);
         }
+        // The box keeps its buttons on the screen however many rows are selected.
+        if (ids.size() > kConfirmListed)
+            text += QLatin1Char('\n') +
+                    tr("… and %n more", nullptr, static_cast<int>(ids.size()) - kConfirmListed);
     }
     QApplication::beep();
     QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -219,14 +281,33 @@ void CShowAllDataDlg::OnDelete()
         return;
     if (!m_db)
         return; // nothing to delete from; the list of a failed open is empty anyway
-    for (qint64 id : ids)
-        DeleteReading(m_db.get(), id);
+    // One transaction on the worker: thousands of readings go at once, and the
+    // window stays responsive meanwhile.
+    m_worker.cancelSearch();
+    m_deleting = true;
+    m_list->viewport()->setCursor(Qt::BusyCursor);
+    m_worker.deleteReadings(ids);
+}
+
+void CShowAllDataDlg::onReadingsDeleted(int rc, int count)
+{
+    m_deleting = false;
+    m_list->viewport()->unsetCursor();
+    if (rc != 0)
+        QMessageBox::warning(this, QCoreApplication::applicationName(),
+                             tr("The readings could not be deleted: %1").arg(DbLastError(m_db.get())));
     CTarelogDlg::PostReloadToday(parent());
     RunSearch(QString());
+    emit readingsDeleted(count);
 }
 
 void CShowAllDataDlg::OnExport()
 {
+    // The list is written as it stands once the search has brought all its rows.
+    if (m_searching) {
+        m_exportWhenFound = true;
+        return;
+    }
     const CListTableSource source(*m_list);
     ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
 }
@@ -253,6 +334,11 @@ void CShowAllDataDlg::onCommand(int id)
 
 void CShowAllDataDlg::closeConnection()
 {
+    // The worker lets go of the connection first: a search stops at once, a delete ends.
+    m_worker.cancelSearch();
+    m_worker.wait();
+    m_worker.setConnection(nullptr);
+    m_searching = m_deleting = false;
     DbClose(m_db);
 }
 

@@ -2,6 +2,7 @@
 
 #include "capture/LineLayout.h"
 #include "controls/AnchorLayout.h"
+#include "records/RecordsWorker.h"
 #include "store/Database.h"
 
 #include <QDialog>
@@ -19,6 +20,10 @@ class QPushButton;
 // The records browser: the readings of any date range, narrowed by a keyword,
 // deleted after a confirmation or exported to a workbook. It opens its own
 // connection to the database file and closes it however the window ends.
+//
+// Searching and deleting run on a worker with that connection, so the window
+// stays responsive over a million readings: a search fills the list in batches,
+// and a new search, or closing the window, stops the one running.
 class CShowAllDataDlg : public QDialog
 {
     Q_OBJECT
@@ -27,6 +32,7 @@ public:
     CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr);
     ~CShowAllDataDlg() override;
 
+    // Starts a search; false (and an empty list) without a connection.
     bool RunSearch(const QString& keyword);
     void OnDelete();
     void OnExport();
@@ -35,9 +41,17 @@ public:
     void SetStartDate(const QDate& date);
     void SetEndDate(const QDate& date);
 
-    // Rebuilds the list's columns and fills it with the search's rows; -1 when the query fails.
+    // Rebuilds the list's columns and fills it with the search's rows, at once on
+    // this thread; -1 when the query fails.
     static int SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
+    // Rebuilds the list's columns for layout (no rows) and returns them.
+    static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list);
+
+    // A search or a delete is running.
+    bool isBusy() const { return m_searching || m_deleting; }
+    // The most readings one confirmation lists; the rest are counted.
+    static constexpr int kConfirmListed = 20;
 
     QString startDate() const { return m_startDate; }
     QString endDate() const { return m_endDate; }
@@ -49,6 +63,11 @@ public:
     CToolBarEx* toolbar() const { return m_toolbar; }
     CAdvertPanel* advert() const { return m_advert.get(); }
 
+signals:
+    // The search has ended (also when it failed): the list holds its rows.
+    void searchFinished(int rows);
+    void readingsDeleted(int count);
+
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -57,6 +76,9 @@ protected:
 private:
     void onCommand(int id);
     void closeConnection();
+    void onRowsFound(int search, const RecordBatch& batch);
+    void onSearchFinished(int search, int rc, int rows);
+    void onReadingsDeleted(int rc, int count);
 
     SLineLayout m_layout;
     CToolBarEx* m_toolbar = nullptr;
@@ -70,4 +92,10 @@ private:
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;
     CMFCListCtrlEx* m_list = nullptr;
+    // Declared after m_db: it ends (and stops using the connection) first.
+    CRecordsWorker m_worker;
+    int m_search = 0;
+    bool m_searching = false;
+    bool m_deleting = false;
+    bool m_exportWhenFound = false;
 };

@@ -111,6 +111,18 @@ CDbConnection::~CDbConnection()
     sqlite3_close_v2(m_handle);
 }
 
+void CDbConnection::setStopCheck(std::function<bool()> shouldStop)
+{
+    m_shouldStop = std::move(shouldStop);
+    if (!m_shouldStop) {
+        sqlite3_progress_handler(m_handle, 0, nullptr, nullptr);
+        return;
+    }
+    sqlite3_progress_handler(
+        m_handle, 1000, [](void* self) { return static_cast<CDbConnection*>(self)->m_shouldStop() ? 1 : 0; },
+        this);
+}
+
 void CCellTable::clear()
 {
     m_pool.clear();
@@ -310,12 +322,6 @@ void DbCheckpoint(CDbConnection* db)
 {
     if (db && DbIsWal(db))
         sqlite3_wal_checkpoint_v2(db->handle(), nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
-}
-
-void DbInterrupt(CDbConnection* db)
-{
-    if (db)
-        sqlite3_interrupt(db->handle());
 }
 
 void DbClose(DbConnection& db)

@@ -25,9 +25,14 @@ public:
     int legacyCodePage() const { return m_legacyCodePage; }
     void setLegacyCodePage(int codePage) { m_legacyCodePage = codePage; }
 
+    // While set, a statement running on this connection asks shouldStop every
+    // thousand steps of the engine and ends with SQLITE_INTERRUPT when it says so.
+    void setStopCheck(std::function<bool()> shouldStop);
+
 private:
     sqlite3* m_handle;
     int m_legacyCodePage;
+    std::function<bool()> m_shouldStop;
 };
 
 using DbConnection = std::unique_ptr<CDbConnection>;
@@ -107,8 +112,4 @@ bool DbIsWal(CDbConnection* db);
 // Moves the write-ahead log into the file and empties it, so the file alone is
 // complete; waits (up to the busy timeout) for a writer or a reader to finish.
 void DbCheckpoint(CDbConnection* db);
-// Makes the statement running on db (on another thread) stop with SQLITE_INTERRUPT.
-// Safe from any thread while db exists.
-void DbInterrupt(CDbConnection* db);
-
 void DbClose(DbConnection& db);

@@ -33,18 +33,26 @@ QString dayAfter(const QString& day)
 // The index pays for a short range. For a long one (the records browser opens on
 // the whole year) reading the table in ID order beats visiting the index and then
 // sorting every row by ID, so the index is kept out of it ("+AddTime").
-QString searchStatement(bool withKeyword, const QString& from, const QString& to)
+//
+// sliced: the statement reads at most ?N rows after the ID ?N-1 (the parameters
+// after the keyword's), always in ID order.
+QString searchStatement(bool withKeyword, const QString& from, const QString& to, bool sliced = false)
 {
     const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
     const QDate last = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
-    const bool shortRange = first.isValid() && last.isValid() && first.daysTo(last) <= 31;
+    const bool shortRange = !sliced && first.isValid() && last.isValid() && first.daysTo(last) <= 31;
     QString sql = QStringLiteral("select %1 from SaveData where %2AddTime >= ?1 and AddTime < ?2")
                       .arg(QLatin1String(kRowColumns), shortRange ? QString() : QStringLiteral("+"));
     if (withKeyword)
         sql +=
             QStringLiteral(" and (AddTime like ?3 or UserVar1 like ?3 or UserVar2 like ?3 or UserVar3 like ?3"
                            " or UserVar4 like ?3 or UserVar5 like ?3)");
+    const int next = withKeyword ? 4 : 3;
+    if (sliced)
+        sql += QStringLiteral(" and ID > ?%1").arg(next);
     sql += QStringLiteral(" order by ID");
+    if (sliced)
+        sql += QStringLiteral(" limit ?%1").arg(next + 1);
     return sql;
 }
 
@@ -131,7 +139,44 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
                         row);
 }
 
+int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
+                           int sliceRows, const DbRowVisitor& row)
+{
+    const QString sql = searchStatement(!keyword.isEmpty(), from, to, true);
+    qint64 after = -1;
+    for (;;) {
+        DbParams params = searchParams(from, to, keyword);
+        params << QString::number(after) << QString::number(sliceRows);
+        int rows = 0;
+        bool stopped = false;
+        const int rc = DbForEachRow(db, sql, params, [&](const std::vector<QByteArrayView>& cells) {
+            ++rows;
+            after = cells[ColId].toLongLong();
+            stopped = !row(cells);
+            return !stopped;
+        });
+        if (rc != 0 || stopped || rows < sliceRows)
+            return rc;
+    }
+}
+
 int DeleteReading(CDbConnection* db, qint64 id)
 {
     return DbExec(QStringLiteral("delete from SaveData where ID=?;"), db, {QString::number(id)});
+}
+
+int DeleteReadings(CDbConnection* db, const QList<qint64>& ids)
+{
+    if (const int rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db); rc != 0)
+        return rc;
+    for (qint64 id : ids) {
+        if (const int rc = DeleteReading(db, id); rc != 0) {
+            DbExec(QStringLiteral("ROLLBACK"), db);
+            return rc;
+        }
+    }
+    const int rc = DbExec(QStringLiteral("COMMIT"), db);
+    if (rc != 0)
+        DbExec(QStringLiteral("ROLLBACK"), db);
+    return rc;
 }

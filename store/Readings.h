@@ -37,4 +37,11 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
 // The same search, row by row, for results too large to hold twice.
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    const DbRowVisitor& row);
+// The same search as several statements of at most sliceRows rows each, in ID
+// order: for a file without the write-ahead log, where a reader holds off the
+// insert of a weighing until its statement ends.
+int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
+                           int sliceRows, const DbRowVisitor& row);
 int DeleteReading(CDbConnection* db, qint64 id);
+// Deletes every row of ids in one transaction: all of them, or none on failure.
+int DeleteReadings(CDbConnection* db, const QList<qint64>& ids);

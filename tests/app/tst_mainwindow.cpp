@@ -6,6 +6,7 @@
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
+#include "records/ShowAllDataDlg.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
@@ -185,6 +186,67 @@ private slots:
         for (int i = 1; i < 5; ++i)
             QVERIFY2(stamps[i - 1].msecsTo(stamps[i]) >= 150,
                      qPrintable(QString::number(stamps[i - 1].msecsTo(stamps[i]))));
+    }
+
+    // The records browser searches a large file while the scale prints: every
+    // ticket is stored as its own row, and the browser gets all its rows.
+    void searchWhileWeighing()
+    {
+        constexpr int kOld = 200000;
+        {
+            DbConnection db = DbOpen("Tarelog.db");
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            // Yesterday's readings, numbered in slot 0.
+            const QString day = QDate::currentDate().addDays(-1).toString("yyyy-MM-dd") + " 10:00:00";
+            QCOMPARE(
+                DbExec(QString("with recursive n(i) as (select 0 union all select i + 1 from n where i < %1) "
+                               "insert into SaveData(AddTime,Line0Data,Line1Data,Line2Data,Line3Data,"
+                               "Line4Data,Line5Data,Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,"
+                               "UserVar2,UserVar3,UserVar4,UserVar5,remark) "
+                               "select ?, i, '', '', '', '', '', '', '', '', '', 'old', '', '', '', '', '' "
+                               "from n")
+                           .arg(kOld - 1),
+                       db.get(), {day}),
+                0);
+        }
+        auto dlg = makeWindow();
+        CPtyScale scale;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
+        SLineLayout layout;
+        layout.lineType.fill(Text);
+        CShowAllDataDlg browser(layout, 1033, dlg.get());
+        browser.SetStartDate(QDate::currentDate().addYears(-1));
+        browser.show();
+
+        std::thread printer([&] {
+            for (int t = 1; t <= 5; ++t) {
+                scale.print("\x02W: " + QByteArray::number(t) + "\r\nNo.: " + QByteArray::number(t) + "\r\n");
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            }
+        });
+        // Searching over and over while the tickets come.
+        QElapsedTimer clock;
+        clock.start();
+        int searches = 0;
+        while (clock.elapsed() < 1600) {
+            browser.RunSearch(searches % 2 ? QString() : QStringLiteral("old"));
+            ++searches;
+            QTest::qWait(200);
+        }
+        printer.join();
+
+        QTRY_COMPARE(dlg->rowCount(), 5);
+        const CCellTable cells = stored();
+        QCOMPARE(cells.rowCount(), kOld + 5);
+        for (int t = 1; t <= 5; ++t) {
+            QCOMPARE(cells.cell(kOld + t - 1, ColLine0), QString(" %1").arg(t));
+            QCOMPARE(cells.cell(kOld + t - 1, ColLine0 + 1), QString(" %1").arg(t));
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(!browser.isBusy(), 30000);
+        browser.OnRefresh();
+        QTRY_VERIFY_WITH_TIMEOUT(!browser.isBusy(), 30000);
+        QCOMPARE(browser.list().GetItemCount(), kOld + 5);
+        QCOMPARE(browser.list().GetItemText(kOld + 4, 1), QString(" 5"));
     }
 
     void parameterFields()

@@ -46,6 +46,12 @@ QStringList headings(const CMFCListCtrlEx& list)
     return h;
 }
 
+// Searches and deletes run on the browser's worker; this waits until it is idle.
+void settled(const CShowAllDataDlg& dlg)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.isBusy(), 20000);
+}
+
 void selectRows(CMFCListCtrlEx& list, const QList<int>& rows)
 {
     list.clearSelection();
@@ -102,6 +108,7 @@ private slots:
     void opensOnThisYear()
     {
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
         QCOMPARE(dlg.startDate(), m_year + "-01-01");
         QCOMPARE(dlg.endDate(), QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(dlg.startPicker()->date(), QDate(QDate::currentDate().year(), 1, 1));
@@ -114,6 +121,7 @@ private slots:
     {
         seed();
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
         dlg.show();
         QCOMPARE(column(dlg.list(), 1), QStringList({"a", "b", "secret", "d"}));
         QCOMPARE(column(dlg.list(), 0), QStringList({"1", "2", "3", "4"}));
@@ -121,6 +129,7 @@ private slots:
         auto search = [&](const QString& keyword) {
             dlg.keywordField()->setText(keyword);
             QTest::keyClick(dlg.keywordField(), Qt::Key_Return);
+            settled(dlg);
             return column(dlg.list(), 1);
         };
         QCOMPARE(search("12:30"), QStringList({"b"}));
@@ -139,15 +148,18 @@ private slots:
         // Refresh and a date change show all rows of the range, the keyword left in its field.
         search("pear");
         dlg.OnRefresh();
+        settled(dlg);
         QCOMPARE(column(dlg.list(), 1).size(), 4);
         QCOMPARE(dlg.keywordField()->text(), QString("pear"));
         search("pear");
         dlg.endPicker()->setDate(QDate(QDate::currentDate().year(), 1, 2));
+        settled(dlg);
         QCOMPARE(dlg.endDate(), m_year + "-01-02");
         QCOMPARE(column(dlg.list(), 1), QStringList({"a", "b", "secret"}));
         // A start after the end: nothing, and no message.
         CModalAnswerer answerer;
         dlg.startPicker()->setDate(QDate(QDate::currentDate().year(), 1, 3));
+        settled(dlg);
         QCOMPARE(dlg.list().GetItemCount(), 0);
         QTest::qWait(60);
         QVERIFY(answerer.texts.isEmpty());
@@ -161,6 +173,7 @@ private slots:
         m_layout.lineNameAuto[0] = "Date";
         m_layout.userName[1] = "Operator";
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
         QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator"}));
         QCOMPARE(column(dlg.list(), 4), QStringList({"", "x", "apple pie", ""}));
         // Item data is the record's ID; the row numbers sort as numbers.
@@ -189,6 +202,7 @@ private slots:
         QFETCH(QString, text);
         seed();
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
         selectRows(dlg.list(), rows);
         // Cancel changes nothing.
         {
@@ -205,6 +219,7 @@ private slots:
         {
             CModalAnswerer answerer(QMessageBox::Ok);
             dlg.OnDelete();
+            settled(dlg);
         }
         QCOMPARE(dlg.list().GetItemCount(), 4 - rows.size());
         QCOMPARE(m_parent.reloads, 1);
@@ -214,10 +229,46 @@ private slots:
         QCOMPARE(count, 5 - int(rows.size()));
     }
 
+    // Many readings: one confirmation that keeps its buttons on the screen, one
+    // transaction, and the main window's list follows.
+    void deleteMany()
+    {
+        {
+            DbConnection db = DbOpen("Tarelog.db");
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            QCOMPARE(DbExec("BEGIN", db.get()), 0);
+            SReading r;
+            for (int i = 0; i < 3000; ++i) {
+                r.addTime = m_year + QString("-01-01 08:%1:00").arg(i % 60, 2, 10, QChar('0'));
+                r.lineValue[0] = QString::number(i);
+                QCOMPARE(InsertReading(db.get(), r), 0);
+            }
+            QCOMPARE(DbExec("COMMIT", db.get()), 0);
+        }
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
+        QCOMPARE(dlg.list().GetItemCount(), 3000);
+        dlg.list().selectAll();
+        dlg.list().selectionModel()->select(dlg.list().model()->index(0, 0),
+                                            QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+        CModalAnswerer answerer(QMessageBox::Ok);
+        dlg.OnDelete();
+        QCOMPARE(answerer.texts.size(), 1);
+        const QStringList lines = answerer.texts.first().split('\n');
+        QCOMPARE(lines.size(), 2 + CShowAllDataDlg::kConfirmListed + 1);
+        QCOMPARE(lines[2], QString("1,,"));
+        QCOMPARE(lines.last(), QString::fromUtf8("… and 2979 more"));
+        settled(dlg);
+        QCOMPARE(dlg.list().GetItemCount(), 1);
+        QCOMPARE(dlg.list().GetItemText(0, 1), QString("0"));
+        QCOMPARE(m_parent.reloads, 1);
+    }
+
     void deleteWithoutSelection()
     {
         seed();
         CShowAllDataDlg dlg(m_layout, 2052, &m_parent);
+        settled(dlg);
         dlg.list().clearSelection();
         CModalAnswerer answerer;
         dlg.OnDelete();
@@ -230,6 +281,7 @@ private slots:
         QVERIFY(QDir().mkpath("Tarelog.db/inner"));
         CModalAnswerer answerer;
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
         QCOMPARE(answerer.texts, QStringList({"Error 01"}));
         QVERIFY(!dlg.db());
         QVERIFY(!dlg.RunSearch("x"));
@@ -245,6 +297,7 @@ private slots:
         seed();
         for (int way = 0; way < 3; ++way) {
             CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+            settled(dlg);
             dlg.show();
             QVERIFY(dlg.db());
             if (way == 0)

@@ -152,6 +152,59 @@ private slots:
         QCOMPARE(script.errors.size(), 1);
         QVERIFY(script.errors.first().contains(QDir::toNativeSeparators(m_dir.filePath("folder.xls"))));
         QVERIFY(QFileInfo(m_dir.filePath("folder.xls")).isDir());
+        // The message names the operator's file, and no temporary file is left behind.
+        QVERIFY2(!script.errors.first().contains(".part"), qPrintable(script.errors.first()));
+        QCOMPARE(QDir(m_dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // A stopped export leaves no file under the chosen name and an existing one
+    // as it was; a finished one replaces it whole, keeping its permissions.
+    void stoppedExportLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("existing");
+        QTest::newRow("new file") << false;
+        QTest::newRow("over an existing file") << true;
+    }
+    void stoppedExportLeavesNothing()
+    {
+        QFETCH(bool, existing);
+        const QString folder = m_dir.filePath(QString("stopped%1").arg(existing));
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).filePath("report.xls");
+        if (existing) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old contents");
+            f.close();
+            QVERIFY(
+                f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
+        }
+        CVectorTable table;
+        table.headers = {"a", "b"};
+        table.generator = [](int row, int column) { return QString::number(row * 10 + column); };
+        table.generatedRows = 3000;
+        const auto files = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
+
+        QString error = "unset";
+        QVERIFY(!WriteWorkbook(table, m_title, path, &error, [](int done, int) { return done < 1024; }));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(files(), existing ? QStringList{"report.xls"} : QStringList{});
+        if (existing)
+            QCOMPARE(contents(path), QByteArray("old contents"));
+
+        QVERIFY(WriteWorkbook(table, m_title, path, &error));
+        QCOMPARE(files(), QStringList{"report.xls"});
+        QVERIFY(contents(path).startsWith("\xD0\xCF\x11\xE0"));
+        const QFile::Permissions mode = QFileInfo(path).permissions() & 0x0777;
+        if (existing) {
+            QCOMPARE(mode, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
+        } else {
+            // What any new file of ours gets there (the umask decides).
+            QFile probe(QDir(folder).filePath("probe"));
+            QVERIFY(probe.open(QIODevice::WriteOnly));
+            QCOMPARE(mode, probe.permissions() & 0x0777);
+            probe.remove();
+        }
     }
 
     void tooManyRowsRefused()

@@ -1,0 +1,120 @@
+#include "records/RecordsWorker.h"
+
+#include "store/Readings.h"
+
+#include <chrono>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A batch waits no longer than this for more rows.
+constexpr auto kBatchWait = std::chrono::milliseconds(100);
+constexpr int kInterrupted = 9; // SQLITE_INTERRUPT
+
+} // namespace
+
+CRecordsWorker::CRecordsWorker(QObject* parent)
+    : QObject(parent)
+{
+    m_thread.setObjectName(QStringLiteral("records"));
+    m_context = new QObject;
+    m_context->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
+    m_thread.start();
+}
+
+CRecordsWorker::~CRecordsWorker()
+{
+    cancelSearch();
+    m_thread.quit();
+    m_thread.wait();
+}
+
+int CRecordsWorker::search(const QString& from, const QString& to, const QString& keyword,
+                           const SRecordColumns& columns)
+{
+    const int number = ++m_lastNumber;
+    m_current.store(number); // a search still running stops at once
+    QMetaObject::invokeMethod(
+        m_context, [=, this] { runSearch(number, from, to, keyword, columns); }, Qt::QueuedConnection);
+    return number;
+}
+
+void CRecordsWorker::cancelSearch()
+{
+    m_current.store(0);
+}
+
+void CRecordsWorker::deleteReadings(const QList<qint64>& ids)
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, ids] {
+            const int rc = DeleteReadings(m_db, ids);
+            emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0);
+        },
+        Qt::QueuedConnection);
+}
+
+void CRecordsWorker::wait()
+{
+    QMetaObject::invokeMethod(
+        m_context, [] {}, Qt::BlockingQueuedConnection);
+}
+
+void CRecordsWorker::runSearch(int number, const QString& from, const QString& to, const QString& keyword,
+                               const SRecordColumns& columns)
+{
+    if (m_current.load() != number) {
+        emit searchFinished(number, 0, 0);
+        return;
+    }
+    const int width = static_cast<int>(columns.resultColumns.size()) + 1;
+    auto batch = std::make_shared<SRecordBatch>();
+    batch->columns = width;
+    int limit = kFirstBatchRows;
+    int rows = 0;
+    Clock::time_point started = Clock::now();
+    auto flush = [&] {
+        if (batch->ids.empty())
+            return;
+        emit rowsFound(number, batch);
+        batch = std::make_shared<SRecordBatch>();
+        batch->columns = width;
+        batch->pool.reserve(limit * width * 8);
+        batch->ends.reserve(static_cast<size_t>(limit) * static_cast<size_t>(width));
+        batch->ids.reserve(static_cast<size_t>(limit));
+        started = Clock::now();
+    };
+    const auto sink = [&](const std::vector<QByteArrayView>& cells, qint64 id) {
+        if (m_current.load(std::memory_order_relaxed) != number)
+            return false;
+        for (const QByteArrayView& cell : cells) {
+            batch->pool.append(cell.data(), cell.size());
+            batch->ends.push_back(static_cast<quint32>(batch->pool.size()));
+        }
+        batch->ids.push_back(id);
+        ++rows;
+        if (batch->rowCount() >= limit || Clock::now() - started >= kBatchWait) {
+            flush();
+            limit = std::min(limit * 4, kLargestBatchRows);
+        }
+        return true;
+    };
+    // Without the write-ahead log a reader holds off the insert of a weighing until
+    // its statement ends: read in slices short enough for the busy timeout.
+    const int slice = DbIsWal(m_db) ? 0 : kSliceRows;
+    // A keyword that matches nothing reads the whole range before a row comes:
+    // the engine itself asks whether to go on.
+    if (m_db)
+        m_db->setStopCheck([this, number] { return m_current.load(std::memory_order_relaxed) != number; });
+    const int rc = SearchRecords(m_db, columns, from, to, keyword, sink, slice);
+    if (m_db)
+        m_db->setStopCheck({});
+    if (m_current.load() != number) {
+        emit searchFinished(number, rc == kInterrupted ? 0 : rc, rows);
+        return;
+    }
+    flush();
+    emit searchFinished(number, rc, rows);
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "records/RecordColumns.h"
+#include "store/Database.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// Rows of a search as the records list shows them: per row the item data (the
+// record's ID) and its cells (the running number, then the shown columns) as
+// UTF-8, in one pool.
+struct SRecordBatch
+{
+    int columns = 0;
+    QByteArray pool;
+    std::vector<quint32> ends; // end of each cell in pool, row by row
+    std::vector<qint64> ids;
+
+    int rowCount() const { return static_cast<int>(ids.size()); }
+    QByteArrayView cell(int row, int column) const
+    {
+        const size_t i =
+            static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
+        const quint32 begin = i == 0 ? 0 : ends[i - 1];
+        return QByteArrayView(pool.constData() + begin, ends[i] - begin);
+    }
+};
+using RecordBatch = std::shared_ptr<const SRecordBatch>;
+
+// The records browser's work that can take long (searching a year of readings,
+// deleting thousands) on a thread of its own, so the window
+// stays responsive. Jobs run one after another, in the order given. The
+// connection belongs to the caller and must outlive the jobs (see wait()).
+//
+// A search hands its rows over in batches, the first small so the first rows
+// are on screen at once, later ones larger; a new search, cancelSearch() or the
+// window closing stops the one running, and its batches still under way are
+// recognised by their search number and dropped.
+class CRecordsWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CRecordsWorker(QObject* parent = nullptr);
+    ~CRecordsWorker() override;
+
+    void setConnection(CDbConnection* db) { m_db = db; }
+
+    // Starts a search (stopping the one running); returns its number.
+    int search(const QString& from, const QString& to, const QString& keyword, const SRecordColumns& columns);
+    void cancelSearch();
+    // Deletes the readings with these IDs in one transaction.
+    void deleteReadings(const QList<qint64>& ids);
+    // Blocks until every job given so far has ended (a search being stopped ends at once).
+    void wait();
+
+    // Rows in one batch: the first, and the most.
+    static constexpr int kFirstBatchRows = 100;
+    static constexpr int kLargestBatchRows = 16384;
+    // Without the write-ahead log, a search reads this many rows per statement.
+    static constexpr int kSliceRows = 20000;
+
+signals:
+    void rowsFound(int search, const RecordBatch& batch);
+    // rc: the engine's result (0 also when stopped); rows: rows handed over.
+    void searchFinished(int search, int rc, int rows);
+    void readingsDeleted(int rc, int count);
+
+private:
+    void runSearch(int number, const QString& from, const QString& to, const QString& keyword,
+                   const SRecordColumns& columns);
+
+    QThread m_thread;
+    QObject* m_context = nullptr; // lives on m_thread
+    CDbConnection* m_db = nullptr;
+    std::atomic<int> m_current{0}; // the search that may run; others stop
+    int m_lastNumber = 0;
+};
