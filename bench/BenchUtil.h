@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QObject>
+#include <QTimer>
+
 // Small helpers the benchmarks share: process CPU time, resident memory, the
 // load of the machine, percentiles, and the "BENCH key value" lines that
 // bench/run_all.sh collects into its table.
@@ -123,6 +126,41 @@ public:
 private:
     Clock::time_point m_wall;
     double m_cpu = 0;
+};
+
+// The longest time the thread it lives on went without running its event loop:
+// a timer ticks every millisecond, and the longest gap between two ticks (less
+// the millisecond) is how long the window could not answer the operator.
+class CStallWatch : public QObject
+{
+public:
+    CStallWatch()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
+            const auto now = Clock::now();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        });
+    }
+    void start()
+    {
+        m_longest = {};
+        m_last = Clock::now();
+        m_timer.start(1);
+    }
+    // Longest stall in ms since start().
+    double stop()
+    {
+        m_timer.stop();
+        m_longest = std::max(m_longest, Clock::now() - m_last);
+        return std::max(0.0, millis(m_longest) - 1.0);
+    }
+
+private:
+    QTimer m_timer;
+    Clock::time_point m_last;
+    Clock::duration m_longest{};
 };
 
 } // namespace bench

@@ -5,8 +5,11 @@
 // 2. Runs the browser's search through the store with the rows dropped, the same
 //    rows by both plans the engine can take, and the statement the store ran through
 //    the sqlite3 command-line shell, output to /dev/null, as the floor of the cost.
-// 3. Opens the records browser on it (its constructor runs the search and fills
-//    the list), shows it, then sorts by a text column and by the number column.
+// 3. Opens the records browser on it (its search runs on a worker and fills the
+//    list in batches) and waits for every row, noting the first rows on screen and
+//    the longest stall of the window's thread; sorts by a text column and by the
+//    number column; deletes 10,000 readings, watching the window the same way.
+//    Exports a list of 65,534 rows to .xls through the export command, watched too.
 // 4. Opens the main window over a second database holding TODAY_ROWS readings of
 //    today and fills its list again.
 // Both lists show 13 columns: the number, nine slots and three operator parameters.
@@ -16,13 +19,19 @@
 
 #include "app/TarelogDlg.h"
 #include "controls/MFCListCtrlEx.h"
+#include "records/ExportCommand.h"
+#include "records/ListTableSource.h"
 #include "records/ShowAllDataDlg.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -249,19 +258,38 @@ int main(int argc, char* argv[])
         std::printf("sqlite3 shell: not run (missing or failed)\n");
     }
 
-    // The records browser.
+    // The records browser. Its search runs on a worker and fills the list in
+    // batches; the window's thread is watched for stalls the whole time.
     QDir::setCurrent(bigDir);
     const SLineLayout layout = widestLayout();
     double browserWall = 0, browserCpu = 0;
     {
         const double residentBefore = residentMiB();
+        CStallWatch stalls;
+        QEventLoop loop;
+        stalls.start();
         step.restart();
         CShowAllDataDlg browser(layout, 1033);
+        double firstRows = -1;
+        QObject::connect(browser.list().model(), &QAbstractItemModel::rowsInserted, &loop, [&] {
+            if (firstRows < 0) {
+                browser.list().viewport()->repaint(); // on screen, not just in the model
+                firstRows = step.wall();
+            }
+        });
+        QObject::connect(&browser, &CShowAllDataDlg::searchFinished, &loop, &QEventLoop::quit);
+        browser.show();
+        if (browser.isBusy())
+            loop.exec();
         browserWall = step.wall();
         browserCpu = step.cpu();
-        step.report("browser: construct (search + fill)", "browser_construct");
+        const double openStall = stalls.stop();
+        step.report("browser: open, all rows in the list", "browser_construct");
+        std::printf("browser: first rows on screen after %.1f ms; window stalled at most %.1f ms\n",
+                    firstRows * 1000.0, openStall);
+        figure("browser_first_rows_ms", firstRows * 1000.0);
+        figure("browser_open_stall_ms", openStall);
         step.restart();
-        browser.show();
         browser.grab();
         step.report("browser: show and paint", "browser_show");
         const double resident = residentMiB();
@@ -280,16 +308,76 @@ int main(int argc, char* argv[])
         step.report("browser: sort by No. (integer)", "browser_sort_int");
         std::printf("check: first row %s, last row %s\n", qPrintable(browser.list().GetItemText(0, 0)),
                     qPrintable(browser.list().GetItemText(browser.list().GetItemCount() - 1, 0)));
+
+        // Deleting 10,000 readings: the confirmation is answered at once, then the
+        // delete and the search after it run while the window is watched.
+        browser.list().SortByColumn(0, Qt::AscendingOrder);
+        browser.list().clearSelection();
+        browser.list().selectionModel()->select(
+            QItemSelection(browser.list().model()->index(0, 0), browser.list().model()->index(9999, 0)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, &loop, [] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                box->button(QMessageBox::Ok)->click();
+        });
+        answer.start(5);
+        stalls.start();
+        step.restart();
+        browser.OnDelete();
+        if (browser.isBusy())
+            loop.exec(); // ends with the search after the delete
+        answer.stop();
+        const double deleteStall = stalls.stop();
+        step.report("browser: delete 10,000 and search again", "browser_delete");
+        std::printf("browser: rows after the delete %d; window stalled at most %.1f ms\n",
+                    browser.list().GetItemCount(), deleteStall);
+        figure("browser_delete_stall_ms", deleteStall);
         step.restart();
     }
     step.report("browser: close");
     if (shell) {
-        std::printf("browser construct / sqlite3 shell: wall %.2fx, cpu %.2fx\n", browserWall / shellWall,
+        std::printf("browser all rows / sqlite3 shell: wall %.2fx, cpu %.2fx\n", browserWall / shellWall,
                     browserCpu / shellCpu);
         figure("browser_vs_sqlite3_wall", browserWall / shellWall);
         figure("browser_vs_sqlite3_cpu", browserCpu / shellCpu);
     }
     std::printf("peak VmHWM %.1f MB\n", double(statusKiB("VmHWM")) / 1024.0);
+
+    // An export of 65,534 rows (the most an .xls sheet takes) from a list of that
+    // size, through the export command, behind its progress dialog.
+    {
+        CMFCListCtrlEx list;
+        list.InsertColumn(0, QStringLiteral("Id"), 35);
+        for (int c = 1; c < 13; ++c)
+            list.InsertColumn(c, QStringLiteral("Column %1").arg(c), 80);
+        list.BeginBulk(65534);
+        for (int r = 0; r < 65534; ++r) {
+            QStringList cells{QString::number(r + 1)};
+            for (int c = 1; c < 13; ++c)
+                cells << QStringLiteral(" %1.%2").arg(r % 1000).arg(c);
+            list.AppendRow(r + 1, cells);
+        }
+        list.EndBulk();
+        SExportHooks hooks;
+        const QString out = dir.filePath(QStringLiteral("export.xls"));
+        hooks.chooseFile = [&](QWidget*, const QString&, const QString&) { return out; };
+        hooks.ask = [](QWidget*, const QString&, const QString&) { return false; };
+        hooks.showError = [](QWidget*, const QString&, const QString& text) {
+            std::fprintf(stderr, "export: %s\n", qPrintable(text));
+        };
+        hooks.progressRows = 0;
+        CStallWatch stalls;
+        stalls.start();
+        step.restart();
+        const int written =
+            ExportListToExcel(nullptr, CListTableSource(list), QStringLiteral("bench"), hooks);
+        const double exportStall = stalls.stop();
+        step.report("export 65,534 rows to .xls", "browser_export");
+        std::printf("export: %s; window stalled at most %.1f ms\n", written ? "written" : "FAILED",
+                    exportStall);
+        figure("browser_export_stall_ms", exportStall);
+    }
 
     // The main window over today's readings.
     QDir::setCurrent(todayDir);

@@ -157,24 +157,70 @@ void CListModel::dropRun(const RowRef& ref)
     m_garbageBytes += ref.length;
 }
 
-void CListModel::writeRow(RowRef& ref, const QByteArrayView* cells, int count)
+namespace {
+
+// A row's run: each cell's length as a varint, then its bytes. Trailing empty
+// cells read back as empty anyway and are left out. Returns the run's size;
+// out (when given) receives it.
+qsizetype encodeRun(char* out, const QByteArrayView* cells, int& count)
 {
-    // Trailing empty cells read back as empty anyway.
     while (count > 0 && cells[count - 1].isEmpty())
         --count;
     qsizetype size = 0;
     for (int i = 0; i < count; ++i)
         size += varintSize(static_cast<quint32>(cells[i].size())) + cells[i].size();
-    if (size == 0) {
-        ref = RowRef();
-        return;
-    }
-    char* out = allocate(static_cast<quint32>(size), ref);
+    if (!out)
+        return size;
     for (int i = 0; i < count; ++i) {
         out = putVarint(out, static_cast<quint32>(cells[i].size()));
         if (!cells[i].isEmpty())
             std::memcpy(out, cells[i].data(), static_cast<size_t>(cells[i].size()));
         out += cells[i].size();
+    }
+    return size;
+}
+
+} // namespace
+
+void CListModel::writeRow(RowRef& ref, const QByteArrayView* cells, int count)
+{
+    const qsizetype size = encodeRun(nullptr, cells, count);
+    if (size == 0) {
+        ref = RowRef();
+        return;
+    }
+    encodeRun(allocate(static_cast<quint32>(size), ref), cells, count);
+}
+
+void CListModel::encodeRow(QByteArray& out, const QByteArrayView* cells, int count)
+{
+    const qsizetype size = encodeRun(nullptr, cells, count);
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    encodeRun(out.data() + at, cells, count);
+}
+
+void CListModel::appendEncoded(const char* data, const quint32* rowEnds, const qint64* itemData, int rows)
+{
+    if (rows <= 0)
+        return;
+    const quint32 total = rowEnds[rows - 1];
+    reserveRows(static_cast<size_t>(rows));
+    m_itemData.insert(m_itemData.end(), itemData, itemData + rows);
+    RowRef whole;
+    char* copy = total > 0 ? allocate(total, whole) : nullptr;
+    if (copy)
+        std::memcpy(copy, data, total);
+    quint32 begin = 0;
+    for (int i = 0; i < rows; ++i) {
+        RowRef ref;
+        if (rowEnds[i] > begin) {
+            ref.block = whole.block;
+            ref.offset = whole.offset + begin;
+            ref.length = rowEnds[i] - begin;
+        }
+        m_rows.push_back(ref);
+        begin = rowEnds[i];
     }
 }
 
@@ -357,13 +403,22 @@ qint64 CListModel::itemData(int row) const
     return m_itemData[static_cast<size_t>(row)];
 }
 
+void CListModel::reserveRows(size_t more)
+{
+    // Geometric growth: a list filled batch by batch must not copy its rows at every batch.
+    const size_t needed = m_rows.size() + more;
+    if (needed > m_rows.capacity()) {
+        const size_t capacity = std::max(needed, 2 * m_rows.capacity());
+        m_rows.reserve(capacity);
+        m_itemData.reserve(capacity);
+    }
+}
+
 void CListModel::beginBulk(qsizetype rowsHint)
 {
     m_bulk = true;
-    if (rowsHint > 0) {
-        m_rows.reserve(m_rows.size() + static_cast<size_t>(rowsHint));
-        m_itemData.reserve(m_itemData.size() + static_cast<size_t>(rowsHint));
-    }
+    if (rowsHint > 0)
+        reserveRows(static_cast<size_t>(rowsHint));
 }
 
 void CListModel::appendRow(qint64 itemData, const QByteArrayView* cells, int count)

@@ -49,6 +49,13 @@ public:
     void beginBulk(qsizetype rowsHint);
     void appendRow(qint64 itemData, const QByteArrayView* cells, int count);
     void appendRow(qint64 itemData, const QStringList& cells);
+    // Rows encoded elsewhere (a worker) with encodeRow, laid end to end in data;
+    // rowEnds[i] is where row i's run ends. Taken over as they are: one copy, no
+    // per-cell work on this thread. Only between beginBulk and endBulk.
+    void appendEncoded(const char* data, const quint32* rowEnds, const qint64* itemData, int rows);
+    // The run of one row as the model keeps it (cells must be valid UTF-8; trailing
+    // empty cells are dropped), appended to out.
+    static void encodeRow(QByteArray& out, const QByteArrayView* cells, int count);
     // Returns the number of rows announced.
     int endBulk();
     bool inBulk() const { return m_bulk; }
@@ -73,6 +80,7 @@ private:
         quint32 used = 0;
     };
 
+    void reserveRows(size_t more);
     // Writes count cells as a new run and points ref at it.
     void writeRow(RowRef& ref, const QByteArrayView* cells, int count);
     char* allocate(quint32 size, RowRef& ref);

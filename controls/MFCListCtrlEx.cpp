@@ -286,6 +286,12 @@ void CMFCListCtrlEx::AppendRow(qint64 itemData, const QStringList& cells)
     m_model->appendRow(itemData, cells);
 }
 
+void CMFCListCtrlEx::AppendEncodedRows(const char* data, const quint32* rowEnds, const qint64* itemData,
+                                       int rows)
+{
+    m_model->appendEncoded(data, rowEnds, itemData, rows);
+}
+
 int CMFCListCtrlEx::EndBulk()
 {
     const int before = m_model->rowCount();

@@ -123,6 +123,8 @@ public:
     void AppendRow(qint64 itemData, const QByteArrayView* utf8Cells, int count);
     void AppendRow(qint64 itemData, const QList<QByteArrayView>& utf8Cells);
     void AppendRow(qint64 itemData, const QStringList& cells);
+    // Rows encoded on a worker with CListModel::encodeRow, taken over in one copy.
+    void AppendEncodedRows(const char* data, const quint32* rowEnds, const qint64* itemData, int rows);
     // Returns the number of rows added.
     int EndBulk();
 

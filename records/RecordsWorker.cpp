@@ -1,5 +1,6 @@
 #include "records/RecordsWorker.h"
 
+#include "controls/ListModel.h"
 #include "store/Readings.h"
 
 #include <chrono>
@@ -69,9 +70,7 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
         emit searchFinished(number, 0, 0);
         return;
     }
-    const int width = static_cast<int>(columns.resultColumns.size()) + 1;
     auto batch = std::make_shared<SRecordBatch>();
-    batch->columns = width;
     int limit = kFirstBatchRows;
     int rows = 0;
     Clock::time_point started = Clock::now();
@@ -80,19 +79,16 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
             return;
         emit rowsFound(number, batch);
         batch = std::make_shared<SRecordBatch>();
-        batch->columns = width;
-        batch->pool.reserve(limit * width * 8);
-        batch->ends.reserve(static_cast<size_t>(limit) * static_cast<size_t>(width));
+        batch->runs.reserve(static_cast<qsizetype>(limit) * 128);
+        batch->rowEnds.reserve(static_cast<size_t>(limit));
         batch->ids.reserve(static_cast<size_t>(limit));
         started = Clock::now();
     };
     const auto sink = [&](const std::vector<QByteArrayView>& cells, qint64 id) {
         if (m_current.load(std::memory_order_relaxed) != number)
             return false;
-        for (const QByteArrayView& cell : cells) {
-            batch->pool.append(cell.data(), cell.size());
-            batch->ends.push_back(static_cast<quint32>(batch->pool.size()));
-        }
+        CListModel::encodeRow(batch->runs, cells.data(), static_cast<int>(cells.size()));
+        batch->rowEnds.push_back(static_cast<quint32>(batch->runs.size()));
         batch->ids.push_back(id);
         ++rows;
         if (batch->rowCount() >= limit || Clock::now() - started >= kBatchWait) {

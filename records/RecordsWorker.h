@@ -12,24 +12,17 @@
 #include <memory>
 #include <vector>
 
-// Rows of a search as the records list shows them: per row the item data (the
-// record's ID) and its cells (the running number, then the shown columns) as
-// UTF-8, in one pool.
+// Rows of a search as the records list shows them, already in the list's own
+// form (CListModel::encodeRow): per row its cells (the running number, then the
+// shown columns) and its item data, the record's ID. The list takes a batch over
+// in one copy, so filling it costs the window's thread next to nothing.
 struct SRecordBatch
 {
-    int columns = 0;
-    QByteArray pool;
-    std::vector<quint32> ends; // end of each cell in pool, row by row
+    QByteArray runs;
+    std::vector<quint32> rowEnds; // where each row's run ends in runs
     std::vector<qint64> ids;
 
     int rowCount() const { return static_cast<int>(ids.size()); }
-    QByteArrayView cell(int row, int column) const
-    {
-        const size_t i =
-            static_cast<size_t>(row) * static_cast<size_t>(columns) + static_cast<size_t>(column);
-        const quint32 begin = i == 0 ? 0 : ends[i - 1];
-        return QByteArrayView(pool.constData() + begin, ends[i] - begin);
-    }
 };
 using RecordBatch = std::shared_ptr<const SRecordBatch>;
 

@@ -23,7 +23,6 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QVarLengthArray>
 
 namespace {
 
@@ -183,14 +182,9 @@ void CShowAllDataDlg::onRowsFound(int search, const RecordBatch& batch)
 {
     if (search != m_search || !m_searching)
         return; // a search that has been replaced
-    const int width = batch->columns;
-    QVarLengthArray<QByteArrayView, 16> cells(width);
     m_list->BeginBulk(batch->rowCount());
-    for (int r = 0; r < batch->rowCount(); ++r) {
-        for (int c = 0; c < width; ++c)
-            cells[c] = batch->cell(r, c);
-        m_list->AppendRow(batch->ids[static_cast<size_t>(r)], cells.data(), width);
-    }
+    m_list->AppendEncodedRows(batch->runs.constData(), batch->rowEnds.data(), batch->ids.data(),
+                              batch->rowCount());
     m_list->EndBulk();
 }
 

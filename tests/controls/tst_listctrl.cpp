@@ -443,6 +443,27 @@ void TestListCtrl::bulkAppend()
     f.list.selectionModel()->select(f.list.model()->index(0, 0),
                                     QItemSelectionModel::Select | QItemSelectionModel::Rows);
     QCOMPARE(f.list.SelectedRows(), QList<int>({0, 2}));
+
+    // Rows encoded away from the list (as a worker does) read back as appended
+    // ones: empty rows, trailing empty cells and rows after them included.
+    f.list.BeginBulk(3);
+    QByteArray runs;
+    std::vector<quint32> ends;
+    const QList<QList<QByteArrayView>> rows = {{"p", "", ""}, {"", "", ""}, {"", "中", "r"}};
+    for (const auto& row : rows) {
+        CListModel::encodeRow(runs, row.data(), int(row.size()));
+        ends.push_back(quint32(runs.size()));
+    }
+    const std::vector<qint64> ids = {20, 21, 22};
+    f.list.AppendEncodedRows(runs.constData(), ends.data(), ids.data(), 3);
+    QCOMPARE(f.list.EndBulk(), 3);
+    QCOMPARE(f.list.GetItemCount(), 6);
+    for (int r = 0; r < 3; ++r) {
+        QCOMPARE(f.list.GetItemData(3 + r), ids[size_t(r)]);
+        for (int c = 0; c < 3; ++c)
+            QCOMPARE(f.list.GetItemText(3 + r, c), QString::fromUtf8(rows[r][c]));
+    }
+    QCOMPARE(f.list.GetItemText(1, 2), QString("z")); // the rows before are untouched
 }
 
 void TestListCtrl::compareKinds_data()

@@ -201,6 +201,17 @@ private slots:
                                 }),
                  0);
         QCOMPARE(streamed, expected);
+        // In slices (one statement each, as on a file without the write-ahead log): the same rows.
+        for (int slice : {1, 2, 100}) {
+            QStringList sliced;
+            QCOMPARE(SearchReadingsInSlices(m_db.get(), from, to, keyword, slice,
+                                            [&](const std::vector<QByteArrayView>& row) {
+                                                sliced << QString::fromUtf8(row[ColLine0]);
+                                                return true;
+                                            }),
+                     0);
+            QCOMPARE(sliced, expected);
+        }
     }
 
     void deletedIdsAreNeverReused()
@@ -264,6 +275,63 @@ private slots:
         QCOMPARE(SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
         QCOMPARE(cells.cell(0, ColLine0), apple);
         QCOMPARE(cells.cell(0, ColUserVar1), QString("plain"));
+    }
+
+    // The file runs with the write-ahead log: a long read never holds off the
+    // insert of a weighing. A file of the rollback-journal days opens the same
+    // way, the sqlite3 shell works beside the program, and once every connection
+    // has closed the file alone holds everything.
+    void writeAheadLog()
+    {
+        const QString file = m_dir.filePath("old.db");
+        {
+            sqlite3* raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(file).constData(), &raw), SQLITE_OK);
+            DbConnection plain = std::make_unique<CDbConnection>(raw, 1252);
+            QCOMPARE(DbExec("PRAGMA journal_mode=DELETE", plain.get()), 0);
+            QCOMPARE(CreateReadingsTable(plain.get()), 0);
+            QCOMPARE(InsertReading(plain.get(), reading("2024-05-06 10:00:00", "old")), 0);
+            QVERIFY(!DbIsWal(plain.get()));
+        }
+        DbConnection db = DbOpen(file);
+        QVERIFY(DbIsWal(db.get()));
+        DbConnection writer = DbOpen(file);
+
+        // A reader in the middle of its statement; the writer's insert goes through at once.
+        int seen = 0;
+        int insertRc = -1;
+        QCOMPARE(SearchReadings(db.get(), "2024-01-01", "2024-12-31", {},
+                                [&](const std::vector<QByteArrayView>&) {
+                                    if (seen++ == 0)
+                                        insertRc = InsertReading(writer.get(),
+                                                                 reading("2024-05-06 10:00:01", "new"));
+                                    return true;
+                                }),
+                 0);
+        QCOMPARE(insertRc, 0);
+
+        // The shell beside us.
+        QProcess shell;
+        shell.start("sqlite3",
+                    {file, "insert into SaveData(AddTime,Line0Data) values('2024-05-06 10:00:02','shell');"
+                           "select count(*) from SaveData;"});
+        QVERIFY(shell.waitForFinished(10000));
+        QCOMPARE(shell.exitCode(), 0);
+        QCOMPARE(shell.readAllStandardOutput().trimmed(), QByteArray("3"));
+        CCellTable cells;
+        QCOMPARE(SearchReadings(db.get(), "2024-05-06", "2024-05-06", {}, cells, nullptr), 0);
+        QCOMPARE(column(cells, ColLine0), QStringList({"old", "new", "shell"}));
+
+        DbClose(writer);
+        DbCheckpoint(db.get());
+        DbClose(db);
+        QVERIFY(!QFileInfo(file + "-wal").exists() || QFileInfo(file + "-wal").size() == 0);
+        // The file alone: copied away from its log, it still holds every row.
+        const QString copy = m_dir.filePath("copy.db");
+        QVERIFY(QFile::copy(file, copy));
+        DbConnection reopened = DbOpen(copy);
+        QCOMPARE(SearchReadings(reopened.get(), "2024-05-06", "2024-05-06", {}, cells, nullptr), 0);
+        QCOMPARE(cells.rowCount(), 3);
     }
 
     // Another connection holding the file briefly does not lose a reading.
