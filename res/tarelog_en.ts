@@ -66,6 +66,17 @@ Unrecoverable Delete after！！！</source>
         <translation>Really delete these record？
 Unrecoverable Delete after！！！</translation>
     </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %n more</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The readings could not be deleted: %1</source>
+        <translation>The readings could not be deleted: %1</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -116,6 +127,13 @@ Unrecoverable Delete after！！！</translation>
     <message>
         <source>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</source>
         <translation>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting to be stored: %1</source>
+        <translation>
+            <numerusform>%n reading waiting to be stored: %1</numerusform>
+            <numerusform>%n readings waiting to be stored: %1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

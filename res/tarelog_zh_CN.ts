@@ -66,6 +66,16 @@ Unrecoverable Delete after！！！</source>
         <translation>确定删除这些记录？
 删除后将不可恢复！！！</translation>
     </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… 以及另外 %n 条</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The readings could not be deleted: %1</source>
+        <translation>无法删除这些记录：%1</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -116,6 +126,12 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</source>
         <translation>此处无法写入 Tarelog.db，称重数据将不会被保存。请在可写入的文件夹中启动 Tarelog。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting to be stored: %1</source>
+        <translation>
+            <numerusform>%n 条读数等待保存：%1</numerusform>
+        </translation>
     </message>
 </context>
 <context>

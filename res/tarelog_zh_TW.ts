@@ -66,6 +66,16 @@ Unrecoverable Delete after！！！</source>
         <translation>確定刪除這些記錄？
 刪除後將不可恢復！！！</translation>
     </message>
+    <message numerus="yes">
+        <source>… and %n more</source>
+        <translation>
+            <numerusform>… 以及另外 %n 筆</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The readings could not be deleted: %1</source>
+        <translation>無法刪除這些記錄：%1</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -116,6 +126,12 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</source>
         <translation>此處無法寫入 Tarelog.db，稱重數據將不會被保存。請在可寫入的資料夾中啟動 Tarelog。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting to be stored: %1</source>
+        <translation>
+            <numerusform>%n 筆讀數等待儲存：%1</numerusform>
+        </translation>
     </message>
 </context>
 <context>
