@@ -25,6 +25,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCompleter>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -164,6 +166,9 @@ void CTarelogDlg::createParameterRow()
         field->setObjectName(QStringLiteral("paramField%1").arg(k));
         field->setEditable(true);
         field->setInsertPolicy(QComboBox::NoInsert);
+        // Earlier values are offered in a list under the field; the text stays what
+        // the operator typed unless an entry is picked.
+        field->completer()->setCompletionMode(QCompleter::PopupCompletion);
         field->setGeometry(labelRight, 2, fieldRight - labelRight, 20);
         field->setVisible(!m_layout.userName[k].isEmpty());
         // A reading takes what the field holds at the moment its burst ends, even
@@ -284,6 +289,7 @@ void CTarelogDlg::FillTodayList()
             userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
         appendRow(layout, values, userVar);
     }
+    m_list->scrollToBottom(); // the latest readings in view, and the list follows new ones
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
@@ -359,7 +365,13 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     if (id <= m_lastShownId)
         return;
     m_lastShownId = id;
+    // The list follows new readings while its last row is in view; an operator
+    // who scrolled up to look at earlier ones stays where they are.
+    QScrollBar* scroll = m_list->verticalScrollBar();
+    const bool following = scroll->value() >= scroll->maximum();
     appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar);
+    if (following)
+        m_list->scrollToBottom();
 }
 
 void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error)

@@ -860,6 +860,10 @@ void CMFCListCtrlEx::mouseMoveEvent(QMouseEvent* event)
             if (pos.y() > viewport()->height() - RowHeight || pos.y() < RowHeight)
                 scrollRowIntoView(index.row());
         }
+        // A drag marks the cell block only: the view's own handling would also
+        // select every row the pointer crosses.
+        event->accept();
+        return;
     }
     QTableView::mouseMoveEvent(event);
 }

@@ -190,7 +190,25 @@ DbConnection DbOpen(const QString& fileName, int legacyCodePage)
     }
     sqlite3_busy_timeout(handle, kBusyTimeoutMs);
     setJournal(handle, fileName);
-    return std::make_unique<CDbConnection>(handle, legacyCodePage);
+    auto db = std::make_unique<CDbConnection>(handle, legacyCodePage);
+    sqlite3_create_function_v2(
+        handle, kTextFunction, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, db.get(),
+        [](sqlite3_context* context, int, sqlite3_value** args) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(args[0]));
+            const int size = sqlite3_value_bytes(args[0]);
+            if (!text) {
+                sqlite3_result_null(context);
+            } else if (CTextCodec::isValidUtf8(text, size)) {
+                sqlite3_result_value(context, args[0]);
+            } else {
+                const auto* db = static_cast<CDbConnection*>(sqlite3_user_data(context));
+                const QByteArray utf8 = CTextCodec::decode(db->legacyCodePage(), text, size).toUtf8();
+                sqlite3_result_text(context, utf8.constData(), static_cast<int>(utf8.size()),
+                                    SQLITE_TRANSIENT);
+            }
+        },
+        nullptr, nullptr, nullptr);
+    return db;
 }
 
 int DbExec(const QString& statement, CDbConnection* db, const DbParams& params)

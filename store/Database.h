@@ -10,6 +10,11 @@
 
 struct sqlite3;
 
+// The SQL function every connection knows that gives a stored text as UTF-8:
+// unchanged when it is UTF-8, converted from the connection's legacy code page
+// when it comes from a file of the code-page era.
+inline constexpr char kTextFunction[] = "tarelog_text";
+
 // One connection to the readings database. Closes itself.
 class CDbConnection
 {

@@ -1,5 +1,7 @@
 #include "store/Readings.h"
 
+#include <algorithm>
+
 namespace {
 
 // Existing files were made by this statement; the columns stay exactly so.
@@ -36,17 +38,30 @@ QString dayAfter(const QString& day)
 //
 // sliced: the statement reads at most ?N rows after the ID ?N-1 (the parameters
 // after the keyword's), always in ID order.
-QString searchStatement(bool withKeyword, const QString& from, const QString& to, bool sliced = false)
+QString searchStatement(const QString& keyword, const QString& from, const QString& to, bool sliced = false)
 {
+    const bool withKeyword = !keyword.isEmpty();
     const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
     const QDate last = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
     const bool shortRange = !sliced && first.isValid() && last.isValid() && first.daysTo(last) <= 31;
     QString sql = QStringLiteral("select %1 from SaveData where %2AddTime >= ?1 and AddTime < ?2")
                       .arg(QLatin1String(kRowColumns), shortRange ? QString() : QStringLiteral("+"));
-    if (withKeyword)
-        sql +=
-            QStringLiteral(" and (AddTime like ?3 or UserVar1 like ?3 or UserVar2 like ?3 or UserVar3 like ?3"
-                           " or UserVar4 like ?3 or UserVar5 like ?3)");
+    if (withKeyword) {
+        // Values of the code-page era hold other bytes for the same letters: a
+        // keyword beyond ASCII is matched against their text (the time is ASCII).
+        bool ascii = true;
+        for (QChar c : keyword)
+            ascii &= c.unicode() < 0x80;
+        sql += QStringLiteral(" and (AddTime like ?3");
+        for (int k = 1; k <= 5; ++k) {
+            const QString column = QStringLiteral("UserVar%1").arg(k);
+            sql += QStringLiteral(" or ") +
+                   (ascii ? column
+                          : QLatin1String(kTextFunction) + QLatin1Char('(') + column + QLatin1Char(')')) +
+                   QStringLiteral(" like ?3");
+        }
+        sql += QLatin1Char(')');
+    }
     const int next = withKeyword ? 4 : 3;
     if (sliced)
         sql += QStringLiteral(" and ID > ?%1").arg(next);
@@ -113,7 +128,7 @@ int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, const QDate& today)
 {
     const QString day = formatDate(today);
-    return DbGetTable(db, searchStatement(false, day, day), cells, rowCount, nullptr,
+    return DbGetTable(db, searchStatement(QString(), day, day), cells, rowCount, nullptr,
                       searchParams(day, day, QString()));
 }
 
@@ -122,27 +137,53 @@ int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowC
     if (k < 1 || k > 3)
         return 21; // SQLITE_MISUSE
     const QString column = QStringLiteral("UserVar%1").arg(k);
-    return DbGetTable(db, QStringLiteral("select %1 from SaveData group by %1").arg(column), cells, rowCount);
+    CCellTable stored;
+    int rows = 0;
+    const int rc =
+        DbGetTable(db, QStringLiteral("select %1 from SaveData group by %1").arg(column), stored, &rows);
+    if (rc != 0) {
+        cells.clear();
+        return rc;
+    }
+    // A value stored in a code page and the same value stored as UTF-8 are two
+    // groups of bytes but one text: each text once, in the byte order of its UTF-8.
+    std::vector<QByteArrayView> values;
+    values.reserve(static_cast<size_t>(rows));
+    for (int r = 0; r < rows; ++r)
+        values.push_back(stored.utf8At(r + 1));
+    std::sort(values.begin(), values.end(), [](QByteArrayView a, QByteArrayView b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+        });
+    });
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    cells.clear();
+    cells.setColumnCount(1);
+    cells.append(stored.at(0));
+    for (const QByteArrayView& v : values)
+        cells.append(v.data(), v.size());
+    if (rowCount)
+        *rowCount = static_cast<int>(values.size());
+    return 0;
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    CCellTable& cells, int* rowCount)
 {
-    return DbGetTable(db, searchStatement(!keyword.isEmpty(), from, to), cells, rowCount, nullptr,
+    return DbGetTable(db, searchStatement(keyword, from, to), cells, rowCount, nullptr,
                       searchParams(from, to, keyword));
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    const DbRowVisitor& row)
 {
-    return DbForEachRow(db, searchStatement(!keyword.isEmpty(), from, to), searchParams(from, to, keyword),
-                        row);
+    return DbForEachRow(db, searchStatement(keyword, from, to), searchParams(from, to, keyword), row);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                            int sliceRows, const DbRowVisitor& row)
 {
-    const QString sql = searchStatement(!keyword.isEmpty(), from, to, true);
+    const QString sql = searchStatement(keyword, from, to, true);
     qint64 after = -1;
     for (;;) {
         DbParams params = searchParams(from, to, keyword);

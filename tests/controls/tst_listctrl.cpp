@@ -64,6 +64,7 @@ private slots:
     void copyWithoutBlockDoesNothing();
     void shiftClickWithoutBlockStartsOne();
     void dragClampsToLastCell();
+    void dragMarksBlockNotRows();
     void rightClickKeepsOrMovesBlock();
     void contextMenu();
     void toolTipCutAt79();
@@ -157,6 +158,25 @@ void TestListCtrl::dragClampsToLastCell()
     f.list.OnCopy();
     QCOMPARE(QGuiApplication::clipboard()->text(),
              QStringLiteral("r1c0\tr1c1\tr1c2\r\nr2c0\tr2c1\tr2c2\r\nr3c0\tr3c1\tr3c2"));
+}
+
+// A drag with the mouse marks the cell block only; the selected rows stay the
+// ones the operator clicked, so Delete offers just those, and the block shows
+// in its own colour.
+void TestListCtrl::dragMarksBlockNotRows()
+{
+    ListFixture f(6, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    QTest::mousePress(f.list.viewport(), Qt::LeftButton, Qt::NoModifier, f.at(1, 0));
+    for (int row = 1; row <= 4; ++row)
+        QTest::mouseMove(f.list.viewport(), f.at(row, 2));
+    QTest::mouseRelease(f.list.viewport(), Qt::LeftButton, Qt::NoModifier, f.at(4, 2));
+    const auto& b = f.list.block();
+    QCOMPARE(QList<int>({b.anchorRow, b.anchorColumn, b.endRow, b.endColumn}), QList<int>({1, 0, 4, 2}));
+    QCOMPARE(f.list.SelectedRows(), QList<int>({1}));
+    const QImage shot = f.list.viewport()->grab().toImage();
+    QCOMPARE(shot.pixelColor(f.list.cellRect(3, 1).topLeft() + QPoint(3, 3)).rgb(),
+             QColor(CMFCListCtrlEx::BlockColor).rgb());
 }
 
 void TestListCtrl::rightClickKeepsOrMovesBlock()

@@ -277,6 +277,45 @@ private slots:
         QCOMPARE(cells.cell(0, ColUserVar1), QString("plain"));
     }
 
+    // A parameter stored in the code page and the same one stored as UTF-8 are
+    // found by one keyword and listed once in the parameter's drop-down.
+    void legacyParametersFoundAndListedOnce()
+    {
+        const QString lot = QString::fromUtf8("批次苹果");
+        const QByteArray gbk = CTextCodec::encode(936, lot);
+        sqlite3_stmt* stmt = nullptr;
+        QCOMPARE(sqlite3_prepare_v2(m_db->handle(),
+                                    "insert into SaveData(AddTime,Line0Data,UserVar1) values(?,?,?)", -1,
+                                    &stmt, nullptr),
+                 SQLITE_OK);
+        const auto row = [&](const char* time, const char* v0, const QByteArray& u1) {
+            sqlite3_bind_text(stmt, 1, time, -1, SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 2, v0, -1, SQLITE_STATIC);
+            sqlite3_bind_text(stmt, 3, u1.constData(), int(u1.size()), SQLITE_TRANSIENT);
+            QCOMPARE(sqlite3_step(stmt), SQLITE_DONE);
+            sqlite3_reset(stmt);
+        };
+        row("2024-05-06 10:00:00", "legacy", gbk);
+        row("2024-05-06 10:00:01", "utf8", lot.toUtf8());
+        row("2024-05-06 10:00:02", "other", "Zeta");
+        row("2024-05-06 10:00:03", "empty", "");
+        sqlite3_finalize(stmt);
+        m_db->setLegacyCodePage(936);
+
+        CCellTable cells;
+        int rows = 0;
+        QCOMPARE(
+            SearchReadings(m_db.get(), "2024-05-06", "2024-05-06", QString::fromUtf8("苹果"), cells, &rows),
+            0);
+        QCOMPARE(column(cells, ColLine0), QStringList({"legacy", "utf8"}));
+        QCOMPARE(column(cells, ColUserVar1), QStringList({lot, lot}));
+
+        QCOMPARE(SelectParameterValues(m_db.get(), 1, cells, &rows), 0);
+        QCOMPARE(rows, 3);
+        QCOMPARE(column(cells, 0), QStringList({"", "Zeta", lot}));
+        QCOMPARE(cells.at(0), QString("UserVar1"));
+    }
+
     // The file runs with the write-ahead log: a long read never holds off the
     // insert of a weighing. A file of the rollback-journal days opens the same
     // way, the sqlite3 shell works beside the program, and once every connection
