@@ -4,9 +4,9 @@
 #include "advert/AdvertPanel.h"
 #include "advert/WebBrowser2.h"
 #include "app/CommandIds.h"
-#include "controls/DialogUnits.h"
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
+#include "controls/DialogUnits.h"
 #include "controls/MFCListCtrlEx.h"
 #include "controls/ToolBarEx.h"
 #include "records/ExportCommand.h"
@@ -227,7 +227,8 @@ void CShowAllDataDlg::OnDelete()
 
 void CShowAllDataDlg::OnExport()
 {
-    const CListTableSource source(*m_list);
+    // The list's columns are the ones RecordColumns made for m_layout at the last search.
+    const CListTableSource source(*m_list, RecordColumns(m_layout).numberColumns);
     ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
 }
 
