@@ -21,6 +21,23 @@ bool startsLikeFormula(QStringView value)
            !IsPlainDecimal(value);
 }
 
+// Most fields are ASCII: copied byte by byte, without a converted copy.
+void appendUtf8(QByteArray& out, QStringView text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + text.size());
+    char* p = out.data() + at;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80) {
+            out.truncate(at + i);
+            out += text.sliced(i).toUtf8();
+            return;
+        }
+        p[i] = static_cast<char>(c);
+    }
+}
+
 bool needsQuotes(QStringView value)
 {
     for (QChar c : value) {
@@ -45,15 +62,15 @@ void AppendCsvField(QByteArray& out, QStringView value, bool numberColumn)
         qsizetype from = 0;
         for (qsizetype i = 0; i < value.size(); ++i) {
             if (value[i] == u'"') {
-                out += value.sliced(from, i + 1 - from).toUtf8();
+                appendUtf8(out, value.sliced(from, i + 1 - from));
                 out += '"';
                 from = i + 1;
             }
         }
-        out += value.sliced(from).toUtf8();
+        appendUtf8(out, value.sliced(from));
         out += '"';
     } else {
-        out += value.toUtf8();
+        appendUtf8(out, value);
     }
 }
 

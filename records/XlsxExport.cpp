@@ -173,12 +173,15 @@ public:
 
     bool writeText(int row, int column, const QString& text, bool header)
     {
-        const QString fitted =
-            text.size() > CXlsWorkbook::kMaxTextLength ? CXlsWorkbook::cellTextFor(text) : text;
-        measure(column, fitted);
+        // The library refuses a text longer than a cell holds; escaping comes first so
+        // that what it gets fits.
+        auto fit = [](const QString& t) {
+            return t.size() > CXlsWorkbook::kMaxTextLength ? CXlsWorkbook::cellTextFor(t) : t;
+        };
+        measure(column, fit(text));
         return check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row),
-                                            static_cast<lxw_col_t>(column), utf8(escapeUnderscores(fitted)),
-                                            header ? m_header : m_cell));
+                                            static_cast<lxw_col_t>(column),
+                                            utf8(fit(escapeUnderscores(text))), header ? m_header : m_cell));
     }
 
     bool writeValue(int row, int column, const QString& text, bool numberColumn)
