@@ -18,10 +18,11 @@ namespace {
 class CRecordTable final : public ITableSource
 {
 public:
-    explicit CRecordTable(const QStringList& headings)
-        : m_headings(headings)
+    explicit CRecordTable(const SRecordColumns& columns)
+        : m_headings(columns.headings)
+        , m_numberColumns(columns.numberColumns)
     {
-        m_cells.setColumnCount(static_cast<int>(headings.size()));
+        m_cells.setColumnCount(static_cast<int>(m_headings.size()));
     }
     void append(const std::vector<QByteArrayView>& cells)
     {
@@ -36,9 +37,11 @@ public:
     {
         return m_cells.at(static_cast<qsizetype>(row) * columnCount() + column);
     }
+    bool isNumberColumn(int column) const override { return m_numberColumns.value(column, false); }
 
 private:
     QStringList m_headings;
+    QList<bool> m_numberColumns;
     CCellTable m_cells;
     int m_rows = 0;
 };
@@ -54,7 +57,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
 {
     const QString usage =
         QStringLiteral("usage: tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] "
-                       "[--language 1033|2052|3076] OUT.xls\n");
+                       "[--language 1033|2052|3076] OUT.xls|OUT.xlsx|OUT.csv\n");
     QString from, to, keyword, path;
     int language = 0;
     for (int i = 0; i < args.size(); ++i) {
@@ -103,6 +106,13 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << "tarelog export: no output file given\n" << usage;
         return 2;
     }
+    const std::optional<EExportFormat> format = ExportFormatForSuffix(path);
+    if (!format) {
+        err << "tarelog export: cannot tell the format of \"" << path
+            << "\": the name must end in .xls, .xlsx or .csv\n"
+            << usage;
+        return 2;
+    }
     if (!QFileInfo::exists(QStringLiteral("Tarelog.db"))) {
         err << "tarelog export: there is no Tarelog.db in "
             << QFileInfo(QStringLiteral(".")).absoluteFilePath() << "\n";
@@ -126,7 +136,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
     }
     const SStoredSetup setup = LoadSetup(store);
     const SRecordColumns columns = RecordColumns(setup.layout);
-    CRecordTable table(columns.headings);
+    CRecordTable table(columns);
     const int rc = SearchRecords(db.get(), columns, from, to, keyword,
                                  [&](const std::vector<QByteArrayView>& cells, qint64) {
                                      table.append(cells);
@@ -137,7 +147,7 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 1;
     }
     QString error;
-    if (!WriteWorkbook(table, ExportTitle(from, to), path, &error)) {
+    if (!WriteExport(*format, table, ExportTitle(from, to), path, &error)) {
         err << "tarelog export: " << error << "\n";
         return 1;
     }

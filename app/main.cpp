@@ -17,8 +17,8 @@ const char* const kUsage =
     "  tarelog --demo                           run it with a virtual scale, in a demo folder of its own\n"
     "  tarelog decode [--skip N] [--types DIGITS] [--codepage CP] [--chunk N] FILE...\n"
     "                                           show how captured printouts decode\n"
-    "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076] OUT.xls\n"
-    "                                           write the records of a date range to a workbook\n"
+    "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076]\n"
+    "                 OUT.xls|OUT.xlsx|OUT.csv  write the records of a date range to a workbook or CSV\n"
     "  tarelog --help | --version\n";
 
 int runCommand(int argc, char* argv[], int (*command)(const QStringList&, QTextStream&, QTextStream&))

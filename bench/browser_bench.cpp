@@ -361,7 +361,7 @@ int main(int argc, char* argv[])
         list.EndBulk();
         SExportHooks hooks;
         const QString out = dir.filePath(QStringLiteral("export.xls"));
-        hooks.chooseFile = [&](QWidget*, const QString&, const QString&) { return out; };
+        hooks.chooseFile = [&](QWidget*, const QString&, const QString&, QString*) { return out; };
         hooks.ask = [](QWidget*, const QString&, const QString&) { return false; };
         hooks.showError = [](QWidget*, const QString&, const QString& text) {
             std::fprintf(stderr, "export: %s\n", qPrintable(text));
@@ -371,7 +371,7 @@ int main(int argc, char* argv[])
         stalls.start();
         step.restart();
         const int written =
-            ExportListToExcel(nullptr, CListTableSource(list), QStringLiteral("bench"), hooks);
+            ExportListToExcel(nullptr, CListTableSource(list, {}), QStringLiteral("bench"), hooks);
         const double exportStall = stalls.stop();
         step.report("export 65,534 rows to .xls", "browser_export");
         std::printf("export: %s; window stalled at most %.1f ms\n", written ? "written" : "FAILED",

@@ -64,6 +64,10 @@ run bench_idle 10
 RUN_TAG=_probe run bench_idle 10 probe
 run bench_browser 1000000 10000
 run bench_export
+KEY_PREFIX=xlsx_ RUN_TAG=_xlsx run bench_export 65534 xlsx
+KEY_PREFIX=csv_ RUN_TAG=_csv run bench_export 65534 csv
+KEY_PREFIX=xlsx1m_ RUN_TAG=_xlsx_1m run bench_export 1000000 xlsx
+KEY_PREFIX=csv1m_ RUN_TAG=_csv_1m run bench_export 1000000 csv
 run bench_list 1000000
 
 load_end=$(loadavg)
@@ -126,6 +130,12 @@ table=$(
     echo "| Records browser: sort by the number column | $(wallcpu browser_sort_int) | < 2 s | $(verdict "${F[browser_sort_int_wall_s]:-}" "${F[browser_sort_int_cpu_s]:-}" 2) |"
     echo "| Main window: FillTodayList, $(f main_rows 0) rows of today, 13 columns (\`bench_browser\`) | $(wallcpu main_fill) | none set | — |"
     echo "| Export 65,534 rows × 12 columns to .xls (\`bench_export\`) | $(f export_total_s 3) s wall, $(f export_cpu_s 3) s CPU | < 2 s | $(verdict "${F[export_total_s]:-}" "${F[export_cpu_s]:-}" 2) |"
+    echo "| Export 65,534 rows × 12 columns to .xlsx (\`bench_export 65534 xlsx\`) | $(f xlsx_export_total_s 3) s wall, $(f xlsx_export_cpu_s 3) s CPU | none set | — |"
+    echo "| Export 65,534 rows × 12 columns to .csv (\`bench_export 65534 csv\`) | $(f csv_export_total_s 3) s wall, $(f csv_export_cpu_s 3) s CPU | none set | — |"
+    echo "| Export 1,000,000 rows × 12 columns to .xlsx (\`bench_export 1000000 xlsx\`) | $(f xlsx1m_export_total_s 3) s wall, $(f xlsx1m_export_cpu_s 3) s CPU | < 6 s | $(verdict "${F[xlsx1m_export_total_s]:-}" "${F[xlsx1m_export_cpu_s]:-}" 6) |"
+    echo "| … its peak resident memory over the list's (list $(f xlsx1m_export_list_rss_mb 0) MB) | $(f xlsx1m_export_growth_mb 1) MB | < 100 MB | $(below "${F[xlsx1m_export_growth_mb]:-}" 100) |"
+    echo "| Export 1,000,000 rows × 12 columns to .csv (\`bench_export 1000000 csv\`) | $(f csv1m_export_total_s 3) s wall, $(f csv1m_export_cpu_s 3) s CPU | < 1 s | $(verdict "${F[csv1m_export_total_s]:-}" "${F[csv1m_export_cpu_s]:-}" 1) |"
+    echo "| … its peak resident memory over the list's (list $(f csv1m_export_list_rss_mb 0) MB) | $(f csv1m_export_growth_mb 1) MB | < 100 MB | $(below "${F[csv1m_export_growth_mb]:-}" 100) |"
     echo "| List control: bulk fill 1,000,000 rows × 13 (\`bench_list\`) | $(wallcpu list_fill), VmRSS $(f list_fill_rss_mb 0) MB | — | — |"
     echo "| List control: show and paint 1,000,000 rows | $(wallcpu list_show) | — | — |"
     echo "| List control: sort 1,000,000 rows by a text column | $(wallcpu list_sort_text) | < 2 s | $(verdict "${F[list_sort_text_wall_s]:-}" "${F[list_sort_text_cpu_s]:-}" 2) |"

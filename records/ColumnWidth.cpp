@@ -16,6 +16,8 @@ constexpr quint8 kAsciiTenths[95] = {
 };
 
 constexpr double kMargin = 0.75;
+constexpr int kDigitPixels = 7;
+constexpr int kPaddingPixels = 5;
 constexpr int kDefaultWidth = 2340; // 8.43 characters, the width of an unfitted column
 constexpr int kMaxWidth = 255 * 256;
 
@@ -61,6 +63,14 @@ int ColumnWidthFor(double digits)
 {
     // Excel's own conversion for Arial 10 (a 7-pixel digit plus 5 pixels of
     // padding): 256 per digit and 256 * 5 / 7 for the padding.
-    const double width = std::floor(256.0 * (digits + kMargin) + 256.0 * 5.0 / 7.0);
+    const double width = std::floor(256.0 * (digits + kMargin) + 256.0 * kPaddingPixels / kDigitPixels);
     return static_cast<int>(std::clamp(width, double(kDefaultWidth), double(kMaxWidth)));
+}
+
+double ColumnCharacters(int width)
+{
+    // Excel shows a column trunc((width + trunc(128 / 7)) / 256 * 7) pixels wide,
+    // 5 of them padding.
+    const int pixels = (width + 128 / kDigitPixels) * kDigitPixels / 256;
+    return double(pixels - kPaddingPixels) / kDigitPixels;
 }

@@ -14,3 +14,8 @@ double TextWidthInDigits(QStringView text);
 // of the given width, with a little room to spare; never below the default
 // column width and never above the widest column a sheet allows.
 int ColumnWidthFor(double digits);
+
+// The same width as an Office Open XML (.xlsx) column width: characters of the
+// widest digit without the padding, at the whole pixel Excel shows a column of
+// the given width in (Arial 10 and Calibri 11 both have a 7-pixel digit).
+double ColumnCharacters(int width);

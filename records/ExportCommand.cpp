@@ -22,12 +22,12 @@
 namespace {
 
 QString chooseFile(const SExportHooks& hooks, QWidget* parent, const QString& initialName,
-                   const QString& filter)
+                   const QString& filters, QString* selectedFilter)
 {
     if (hooks.chooseFile)
-        return hooks.chooseFile(parent, initialName, filter);
+        return hooks.chooseFile(parent, initialName, filters, selectedFilter);
     // The export asks about an existing file itself, after adding the extension.
-    return QFileDialog::getSaveFileName(parent, QString(), initialName, filter, nullptr,
+    return QFileDialog::getSaveFileName(parent, QString(), initialName, filters, selectedFilter,
                                         QFileDialog::DontConfirmOverwrite);
 }
 
@@ -64,21 +64,47 @@ QString ExportPathFor(const QString& chosen)
     return chosen.contains(QLatin1String(".xls")) ? chosen : chosen + QLatin1String(".xls");
 }
 
+SExportTarget ExportTargetFor(const QString& chosen, EExportFormat filterFormat)
+{
+    const std::optional<EExportFormat> typed = ExportFormatForSuffix(chosen);
+    const EExportFormat format = typed.value_or(filterFormat);
+    if (format == EExportFormat::Xls)
+        return {ExportPathFor(chosen), format};
+    return {typed ? chosen : chosen + ExportSuffix(format), format};
+}
+
+QString ExportFilters()
+{
+    return QStringList{QCoreApplication::translate("ExportCommand", "Excel workbook (*.xlsx)"),
+                       QCoreApplication::translate("ExportCommand", "Excel 97-2003 workbook (*.xls)"),
+                       QCoreApplication::translate("ExportCommand", "CSV (*.csv)")}
+        .join(QLatin1String(";;"));
+}
+
+EExportFormat ExportFormatForFilter(const QString& filter)
+{
+    // "Name (*.suffix)": the pattern names the format in every language.
+    QString pattern = filter.section(u'(', -1);
+    pattern.chop(1);
+    return ExportFormatForSuffix(pattern).value_or(EExportFormat::Xlsx);
+}
+
 int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& title,
                       const SExportHooks& hooks)
 {
-    // Refused before the operator picks a file, so nothing is written.
-    const QString tooLong = ExportRowLimitMessage(list.rowCount());
+    const QString filters = ExportFilters();
+    QString selectedFilter = filters.section(QLatin1String(";;"), 0, 0);
+    const QString chosen = chooseFile(hooks, parent, title, filters, &selectedFilter);
+    if (chosen.isEmpty())
+        return 0;
+    const auto [path, format] = ExportTargetFor(chosen, ExportFormatForFilter(selectedFilter));
+
+    // Refused before the replace question, so nothing is touched.
+    const QString tooLong = ExportRowLimitMessage(list.rowCount(), format);
     if (!tooLong.isEmpty()) {
         showError(hooks, parent, tooLong);
         return 0;
     }
-
-    const QString chosen = chooseFile(
-        hooks, parent, title, QCoreApplication::translate("ExportCommand", "Excel 97-2003 Files (*.xls)"));
-    if (chosen.isEmpty())
-        return 0;
-    const QString path = ExportPathFor(chosen);
 
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymLink()) {
@@ -100,7 +126,7 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
     QString error;
     bool written = false;
     std::unique_ptr<QThread> worker(
-        QThread::create([&] { written = WriteWorkbook(list, title, path, &error, progress); }));
+        QThread::create([&] { written = WriteExport(format, list, title, path, &error, progress); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
 

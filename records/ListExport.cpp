@@ -1,7 +1,9 @@
 #include "records/ListExport.h"
 
+#include "records/CsvExport.h"
 #include "records/ExcelHelper.h"
 #include "records/TableSource.h"
+#include "records/XlsxExport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,13 +18,45 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <limits>
+
 namespace {
 
 constexpr int kProgressStep = 512;
 constexpr float kHeaderRowPoints = 20.0f;
 
-QString headingFromBuffer(const QString& text)
+bool isDigit(QChar c)
 {
+    return c >= u'0' && c <= u'9';
+}
+
+} // namespace
+
+std::optional<EExportFormat> ExportFormatForSuffix(const QString& path)
+{
+    for (EExportFormat format : {EExportFormat::Xls, EExportFormat::Xlsx, EExportFormat::Csv}) {
+        if (path.endsWith(ExportSuffix(format), Qt::CaseInsensitive))
+            return format;
+    }
+    return std::nullopt;
+}
+
+QString ExportSuffix(EExportFormat format)
+{
+    switch (format) {
+    case EExportFormat::Xls:
+        return QStringLiteral(".xls");
+    case EExportFormat::Xlsx:
+        return QStringLiteral(".xlsx");
+    case EExportFormat::Csv:
+        return QStringLiteral(".csv");
+    }
+    return {};
+}
+
+QString ExportHeading(const ITableSource& list, int column)
+{
+    const QString text = list.headerText(column);
     qsizetype length = kExportHeadingBuffer - 1;
     if (text.size() <= length)
         return text;
@@ -31,13 +65,32 @@ QString headingFromBuffer(const QString& text)
     return text.first(length);
 }
 
-} // namespace
+bool IsPlainDecimal(QStringView text)
+{
+    qsizetype i = 0;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+        ++i;
+    const qsizetype intFrom = i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    const qsizetype intDigits = i - intFrom;
+    if (intDigits == 0 || (intDigits > 1 && text[intFrom] == u'0'))
+        return false;
+    if (i == text.size())
+        return true;
+    if (text[i] != u'.')
+        return false;
+    const qsizetype fractionFrom = ++i;
+    while (i < text.size() && isDigit(text[i]))
+        ++i;
+    return i > fractionFrom && i == text.size();
+}
 
 int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const ExportProgress& progress)
 {
     const int columns = list.columnCount();
     for (int c = 0; c < columns; ++c)
-        writer.SetCell(headingFromBuffer(list.headerText(c)), 2, c + 1);
+        writer.SetCell(ExportHeading(list, c), 2, c + 1);
 
     int rows = 0;
     for (int r = 0; r < list.rowCount(); ++r) {
@@ -59,16 +112,45 @@ int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const Expor
     return rows;
 }
 
-QString ExportRowLimitMessage(int rowCount)
+int ExportMaxRows(EExportFormat format)
 {
-    if (rowCount <= ExcelHelper::kMaxDataRows)
+    switch (format) {
+    case EExportFormat::Xls:
+        return ExcelHelper::kMaxDataRows;
+    case EExportFormat::Xlsx:
+        return kXlsxMaxDataRows;
+    case EExportFormat::Csv:
+        break;
+    }
+    return std::numeric_limits<int>::max();
+}
+
+QString ExportRowLimitMessage(int rowCount, EExportFormat format)
+{
+    const int limit = ExportMaxRows(format);
+    if (rowCount <= limit)
         return {};
-    return QCoreApplication::translate("ListExport",
-                                       "The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 "
-                                       "rows below its header.\nNarrow the date range or search with a "
-                                       "keyword, then export again.")
+    if (format == EExportFormat::Xls && rowCount <= ExportMaxRows(EExportFormat::Xlsx))
+        return QCoreApplication::translate(
+                   "ListExport", "The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 "
+                                 "rows below its header.\nAn Excel workbook (*.xlsx) holds up to %3 "
+                                 "rows: export the list to that format or to CSV.")
+            .arg(rowCount)
+            .arg(limit)
+            .arg(ExportMaxRows(EExportFormat::Xlsx));
+    if (format == EExportFormat::Xls)
+        return QCoreApplication::translate(
+                   "ListExport", "The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 "
+                                 "rows below its header.\nExport it as CSV, or narrow the date range "
+                                 "or search with a keyword, then export again.")
+            .arg(rowCount)
+            .arg(limit);
+    return QCoreApplication::translate(
+               "ListExport", "The list has %1 rows, but an Excel workbook sheet holds at most %2 rows "
+                             "below its header.\nExport it as CSV, or narrow the date range or search "
+                             "with a keyword, then export again.")
         .arg(rowCount)
-        .arg(ExcelHelper::kMaxDataRows);
+        .arg(limit);
 }
 
 bool WriteFileAtomically(const QString& path,
@@ -148,4 +230,29 @@ bool WriteWorkbook(const ITableSource& list, const QString& title, const QString
             return true;
         },
         error);
+}
+
+bool WriteExport(EExportFormat format, const ITableSource& list, const QString& title, const QString& path,
+                 QString* error, const ExportProgress& progress)
+{
+    switch (format) {
+    case EExportFormat::Xls:
+        return WriteWorkbook(list, title, path, error, progress);
+    case EExportFormat::Xlsx:
+    case EExportFormat::Csv:
+        // Refused before a temporary file is made.
+        if (const QString tooLong = ExportRowLimitMessage(list.rowCount(), format); !tooLong.isEmpty()) {
+            if (error)
+                *error = tooLong;
+            return false;
+        }
+        return WriteFileAtomically(
+            path,
+            [&](const QString& temp, QString* reason) {
+                return format == EExportFormat::Xlsx ? WriteXlsxWorkbook(list, title, temp, reason, progress)
+                                                     : WriteCsvFile(list, temp, reason, progress);
+            },
+            error);
+    }
+    return false;
 }

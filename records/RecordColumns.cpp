@@ -8,14 +8,17 @@ SRecordColumns RecordColumns(const SLineLayout& layout)
 {
     SRecordColumns c;
     c.headings << QCoreApplication::translate("CShowAllDataDlg", "Id");
+    c.numberColumns << false;
     for (int k = 0; k < layout.shownSlots(); ++k) {
         c.headings << layout.caption(k);
         c.resultColumns.push_back(ColLine0 + k);
+        c.numberColumns << (layout.lineType[k] == Number);
     }
     for (int p = 0; p < kUserParamCount; ++p) {
         if (!layout.userName[p].isEmpty()) {
             c.headings << layout.userName[p];
             c.resultColumns.push_back(ColUserVar1 + p);
+            c.numberColumns << false;
         }
     }
     return c;

@@ -3,6 +3,7 @@
 #include "capture/LineLayout.h"
 #include "store/Database.h"
 
+#include <QList>
 #include <QStringList>
 
 #include <vector>
@@ -14,6 +15,8 @@ struct SRecordColumns
     QStringList headings;
     // For columns 1.., the result column of the row queries each one shows.
     std::vector<int> resultColumns;
+    // For every heading, whether the column shows a slot whose line type is Number.
+    QList<bool> numberColumns;
 };
 
 SRecordColumns RecordColumns(const SLineLayout& layout);

@@ -302,7 +302,8 @@ void CShowAllDataDlg::OnExport()
         m_exportWhenFound = true;
         return;
     }
-    const CListTableSource source(*m_list);
+    // The list's columns are the ones RecordColumns made for m_layout at the last search.
+    const CListTableSource source(*m_list, RecordColumns(m_layout).numberColumns);
     ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
 }
 

@@ -13,4 +13,7 @@ public:
     virtual QString headerText(int column) const = 0;
     virtual int rowCount() const = 0;
     virtual QString cellText(int row, int column) const = 0;
+    // Whether the column shows a slot whose line type is Number. Formats that
+    // know numbers store its plain decimal values as numbers; text stays text.
+    virtual bool isNumberColumn(int /*column*/) const { return false; }
 };

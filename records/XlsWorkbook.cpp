@@ -2,11 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-
 // Readers decode every stored piece of a string on its own and choke on lone
 // surrogates, so those become U+FFFD. The cut never separates a pair.
-QString cellTextFor(QStringView text)
+QString CXlsWorkbook::cellTextFor(QStringView text)
 {
     qsizetype length = text.size();
     if (length > CXlsWorkbook::kMaxTextLength) {
@@ -25,8 +23,6 @@ QString cellTextFor(QStringView text)
     }
     return out;
 }
-
-} // namespace
 
 void CXlsWorkbook::clear()
 {

@@ -80,6 +80,10 @@ public:
 
     const CStringPool& strings() const { return m_strings; }
 
+    // The text a cell holds: cut to kMaxTextLength (never inside a surrogate
+    // pair), lone surrogates replaced by U+FFFD.
+    static QString cellTextFor(QStringView text);
+
     static bool isInside(int row, int column)
     {
         return row >= 0 && row < kMaxRows && column >= 0 && column < kMaxColumns;

@@ -271,8 +271,16 @@ leaving it blank to indicate that the custom parameter is not used</translation>
 <context>
     <name>ExportCommand</name>
     <message>
-        <source>Excel 97-2003 Files (*.xls)</source>
-        <translation>Excel 97-2003 Files (*.xls)</translation>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Excel 97-2003 workbook (*.xls)</source>
+        <translation>Excel 97-2003 workbook (*.xls)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV (*.csv)</translation>
     </message>
     <message>
         <source>%1 已经存在，要替换它吗？</source>
@@ -293,9 +301,21 @@ leaving it blank to indicate that the custom parameter is not used</translation>
     <name>ListExport</name>
     <message>
         <source>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
-Narrow the date range or search with a keyword, then export again.</source>
+An Excel workbook (*.xlsx) holds up to %3 rows: export the list to that format or to CSV.</source>
         <translation>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
-Narrow the date range or search with a keyword, then export again.</translation>
+An Excel workbook (*.xlsx) holds up to %3 rows: export the list to that format or to CSV.</translation>
+    </message>
+    <message>
+        <source>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
+        <translation>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</translation>
+    </message>
+    <message>
+        <source>The list has %1 rows, but an Excel workbook sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
+        <translation>The list has %1 rows, but an Excel workbook sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</translation>
     </message>
 </context>
 </TS>

@@ -268,8 +268,16 @@ leaving it blank to indicate that the custom parameter is not used</source>
 <context>
     <name>ExportCommand</name>
     <message>
-        <source>Excel 97-2003 Files (*.xls)</source>
-        <translation>Excel 97-2003 文件 (*.xls)</translation>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Excel 工作簿 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Excel 97-2003 workbook (*.xls)</source>
+        <translation>Excel 97-2003 工作簿 (*.xls)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV 文件 (*.csv)</translation>
     </message>
     <message>
         <source>%1 已经存在，要替换它吗？</source>
@@ -290,9 +298,21 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <name>ListExport</name>
     <message>
         <source>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
-Narrow the date range or search with a keyword, then export again.</source>
+An Excel workbook (*.xlsx) holds up to %3 rows: export the list to that format or to CSV.</source>
         <translation>列表有 %1 行，但 Excel 97-2003 工作表在表头下最多只能容纳 %2 行。
-请缩小日期范围或用关键字查找，然后再导出。</translation>
+Excel 工作簿 (*.xlsx) 最多可容纳 %3 行：请将列表导出为该格式或 CSV。</translation>
+    </message>
+    <message>
+        <source>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
+        <translation>列表有 %1 行，但 Excel 97-2003 工作表在表头下最多只能容纳 %2 行。
+请导出为 CSV，或缩小日期范围或用关键字查找，然后再导出。</translation>
+    </message>
+    <message>
+        <source>The list has %1 rows, but an Excel workbook sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
+        <translation>列表有 %1 行，但 Excel 工作簿的工作表在表头下最多只能容纳 %2 行。
+请导出为 CSV，或缩小日期范围或用关键字查找，然后再导出。</translation>
     </message>
 </context>
 </TS>

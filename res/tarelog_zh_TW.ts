@@ -268,8 +268,16 @@ leaving it blank to indicate that the custom parameter is not used</source>
 <context>
     <name>ExportCommand</name>
     <message>
-        <source>Excel 97-2003 Files (*.xls)</source>
-        <translation>Excel 97-2003 檔案 (*.xls)</translation>
+        <source>Excel workbook (*.xlsx)</source>
+        <translation>Excel 活頁簿 (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>Excel 97-2003 workbook (*.xls)</source>
+        <translation>Excel 97-2003 活頁簿 (*.xls)</translation>
+    </message>
+    <message>
+        <source>CSV (*.csv)</source>
+        <translation>CSV 檔案 (*.csv)</translation>
     </message>
     <message>
         <source>%1 已经存在，要替换它吗？</source>
@@ -290,9 +298,21 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <name>ListExport</name>
     <message>
         <source>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
-Narrow the date range or search with a keyword, then export again.</source>
+An Excel workbook (*.xlsx) holds up to %3 rows: export the list to that format or to CSV.</source>
         <translation>列表有 %1 行，但 Excel 97-2003 工作表在表頭下最多只能容納 %2 行。
-請縮小日期範圍或用關鍵字查找，然後再導出。</translation>
+Excel 活頁簿 (*.xlsx) 最多可容納 %3 行：請將列表導出為該格式或 CSV。</translation>
+    </message>
+    <message>
+        <source>The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
+        <translation>列表有 %1 行，但 Excel 97-2003 工作表在表頭下最多只能容納 %2 行。
+請導出為 CSV，或縮小日期範圍或用關鍵字查找，然後再導出。</translation>
+    </message>
+    <message>
+        <source>The list has %1 rows, but an Excel workbook sheet holds at most %2 rows below its header.
+Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
+        <translation>列表有 %1 行，但 Excel 活頁簿的工作表在表頭下最多只能容納 %2 行。
+請導出為 CSV，或縮小日期範圍或用關鍵字查找，然後再導出。</translation>
     </message>
 </context>
 </TS>

@@ -176,6 +176,8 @@ private slots:
         settled(dlg);
         QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator"}));
         QCOMPARE(column(dlg.list(), 4), QStringList({"", "x", "apple pie", ""}));
+        // What the export learns about them: only slot 2 is a Number line.
+        QCOMPARE(RecordColumns(m_layout).numberColumns, QList<bool>({false, false, false, true, false}));
         // Item data is the record's ID; the row numbers sort as numbers.
         QVERIFY(dlg.list().GetItemData(3) > dlg.list().GetItemData(0));
         dlg.list().horizontalHeader()->sectionClicked(0);

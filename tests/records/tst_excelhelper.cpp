@@ -1,6 +1,7 @@
 #include "VectorTable.h"
 
 #include "records/ColumnWidth.h"
+#include "records/CsvExport.h"
 #include "records/ExcelHelper.h"
 #include "records/ListExport.h"
 
@@ -243,6 +244,194 @@ private slots:
         QVERIFY(!writer.SaveWorkbookAs(path("closed.xls")));
         writer.NewWorkbook();
         QVERIFY(writer.workbook().cellText(0, 0).isEmpty());
+    }
+    // ---- the formats beside .xls -------------------------------------------
+
+    void plainDecimal_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("plain");
+        for (const char* text :
+             {"12.50", "-1.5", "0.25", "+3", "0", "0.0", "-0", "100", "9999999999999999999"})
+            QTest::newRow(text) << text << true;
+        for (const char* text : {"00123", "007.5", "00", "-01", "12.", ".5", "1e5", "12,5", "1 000", " 12.50",
+                                 "12.50kg", "+-1", "-", "+", "", "1.2.3", "=1+2", "0x10", "١٢"})
+            QTest::newRow(text) << text << false;
+    }
+    void plainDecimal()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, plain);
+        QCOMPARE(IsPlainDecimal(text), plain);
+    }
+
+    void csvField_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("number");
+        QTest::addColumn<QByteArray>("field");
+        QTest::newRow("plain") << "abc" << false << QByteArray("abc");
+        QTest::newRow("empty") << "" << false << QByteArray("");
+        QTest::newRow("comma") << "a,b" << false << QByteArray("\"a,b\"");
+        QTest::newRow("quotes doubled") << "say \"hi\"" << false << QByteArray("\"say \"\"hi\"\"\"");
+        QTest::newRow("line feed") << "a\nb" << false << QByteArray("\"a\nb\"");
+        QTest::newRow("carriage return") << "a\rb" << false << QByteArray("\"a\rb\"");
+        QTest::newRow("CJK") << "钢材" << false << QByteArray("\xE9\x92\xA2\xE6\x9D\x90");
+        QTest::newRow("spaces kept in text") << " 12.50 " << false << QByteArray(" 12.50 ");
+        QTest::newRow("spaces dropped in a number") << " 12.50 " << true << QByteArray("12.50");
+        QTest::newRow("formula") << "=1+2" << false << QByteArray("'=1+2");
+        QTest::newRow("plus") << "+x" << false << QByteArray("'+x");
+        QTest::newRow("minus") << "-x" << false << QByteArray("'-x");
+        QTest::newRow("at") << "@SUM(A1)" << false << QByteArray("'@SUM(A1)");
+        QTest::newRow("tab") << "\tx" << false << QByteArray("'\tx");
+        QTest::newRow("carriage return first") << "\rx" << false << QByteArray("\"'\rx\"");
+        QTest::newRow("formula with comma") << "=SUM(A1,A2)" << false << QByteArray("\"'=SUM(A1,A2)\"");
+        QTest::newRow("negative number") << "-1.5" << false << QByteArray("-1.5");
+        QTest::newRow("signed number") << "+12" << true << QByteArray("+12");
+        QTest::newRow("sign then spaces") << "+  12.50" << true << QByteArray("'+  12.50");
+        QTest::newRow("minus padded number") << "  -1.5 " << true << QByteArray("-1.5");
+        QTest::newRow("formula after spaces in a number") << "  =1" << true << QByteArray("'=1");
+        QTest::newRow("not first") << " =1" << false << QByteArray(" =1");
+    }
+    void csvField()
+    {
+        QFETCH(QString, value);
+        QFETCH(bool, number);
+        QFETCH(QByteArray, field);
+        QByteArray out("x");
+        AppendCsvField(out, value, number);
+        QCOMPARE(out, "x" + field);
+    }
+
+    void formatForSuffix_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("format"); // -1: none
+        QTest::newRow("xls") << "out.xls" << int(EExportFormat::Xls);
+        QTest::newRow("XLS") << "OUT.XLS" << int(EExportFormat::Xls);
+        QTest::newRow("xlsx") << "dir.xls/out.xlsx" << int(EExportFormat::Xlsx);
+        QTest::newRow("csv") << "out.Csv" << int(EExportFormat::Csv);
+        QTest::newRow("txt") << "out.txt" << -1;
+        QTest::newRow("no suffix") << "out" << -1;
+        QTest::newRow("xls in the middle") << "data.xls.old" << -1;
+        QTest::newRow("xlsm") << "out.xlsm" << -1;
+    }
+    void formatForSuffix()
+    {
+        QFETCH(QString, path);
+        QFETCH(int, format);
+        const std::optional<EExportFormat> found = ExportFormatForSuffix(path);
+        QCOMPARE(found ? int(*found) : -1, format);
+    }
+
+    void rowLimits_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QString>("message"); // a part of it; empty when the rows fit
+        const int xls = int(EExportFormat::Xls), xlsx = int(EExportFormat::Xlsx),
+                  csv = int(EExportFormat::Csv);
+        QTest::newRow(".xls full") << xls << 65534 << "";
+        QTest::newRow(".xls one more") << xls << 65535 << "(*.xlsx) holds up to 1048574 rows";
+        QTest::newRow(".xls beyond .xlsx") << xls << 1048575 << "Export it as CSV";
+        QTest::newRow(".xlsx full") << xlsx << 1048574 << "";
+        QTest::newRow(".xlsx one more") << xlsx << 1048575 << "at most 1048574 rows";
+        QTest::newRow(".csv") << csv << std::numeric_limits<int>::max() << "";
+    }
+    void rowLimits()
+    {
+        QFETCH(int, format);
+        QFETCH(int, rows);
+        QFETCH(QString, message);
+        const QString refusal = ExportRowLimitMessage(rows, EExportFormat(format));
+        QCOMPARE(refusal.isEmpty(), message.isEmpty());
+        QVERIFY2(refusal.contains(message), qPrintable(refusal));
+        QCOMPARE(ExportMaxRows(EExportFormat(format)) >= rows, message.isEmpty());
+    }
+
+    // Refused before a cell is read, so before anything is written.
+    void xlsxRowLimit()
+    {
+        CVectorTable table;
+        table.headers = {"a"};
+        int reads = 0;
+        table.generator = [&](int row, int) {
+            ++reads;
+            return QString::number(row);
+        };
+        table.generatedRows = ExportMaxRows(EExportFormat::Xlsx) + 1;
+        QString error;
+        QVERIFY(!WriteExport(EExportFormat::Xlsx, table, "t", path("toolong.xlsx"), &error));
+        QVERIFY(error.contains("1048574"));
+        QCOMPARE(reads, 0);
+        QVERIFY(!QFile::exists(path("toolong.xlsx")));
+    }
+
+    // Stopped or failed, no format leaves anything at the path: not a new
+    // file, and an old one as it was.
+    void stopsAndFailures_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow(".xls") << int(EExportFormat::Xls);
+        QTest::newRow(".xlsx") << int(EExportFormat::Xlsx);
+        QTest::newRow(".csv") << int(EExportFormat::Csv);
+    }
+    void stopsAndFailures()
+    {
+        QFETCH(int, format);
+        const EExportFormat f = EExportFormat(format);
+        CVectorTable table;
+        table.headers = {"a", "b"};
+        table.generatedRows = 3000;
+        table.generator = [](int row, int column) { return QString::number(row * 2 + column); };
+
+        int calls = 0;
+        auto stopAtThird = [&](int done, int total) { return ++calls < 3 && done <= total; };
+        QString error = "x";
+        const QString fresh = path("stopped" + ExportSuffix(f));
+        QVERIFY(!WriteExport(f, table, "t", fresh, &error, stopAtThird));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(calls, 3);
+        QVERIFY(!QFile::exists(fresh));
+
+        const QString old = path("old" + ExportSuffix(f));
+        {
+            QFile file(old);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("old contents");
+        }
+        QVERIFY(!WriteExport(f, table, "t", old, &error, [](int done, int) { return done < 2000; }));
+        QFile kept(old);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("old contents"));
+        QVERIFY(QDir(m_dir.path()).entryList(QDir::Files).filter("stopped").isEmpty());
+
+        // A folder that is not there: a reason, no file.
+        error.clear();
+        QVERIFY(!WriteExport(f, table, "t", path("missing/dir/out" + ExportSuffix(f)), &error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    // The progress reaches the end, in order, and the file is complete.
+    void progressToTheEnd_data() { stopsAndFailures_data(); }
+    void progressToTheEnd()
+    {
+        QFETCH(int, format);
+        const EExportFormat f = EExportFormat(format);
+        CVectorTable table;
+        table.headers = {"a"};
+        table.generatedRows = 5000;
+        table.generator = [](int row, int) { return QString::number(row); };
+        QList<int> seen;
+        QString error;
+        QVERIFY(WriteExport(f, table, "t", path("whole" + ExportSuffix(f)), &error, [&](int done, int total) {
+            seen << done;
+            return total == 5000;
+        }));
+        QVERIFY(error.isEmpty());
+        QCOMPARE(seen.last(), 5000);
+        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
+        QVERIFY(QFileInfo(path("whole" + ExportSuffix(f))).size() > 5000);
     }
 };
 

@@ -9,11 +9,13 @@
 struct SScript
 {
     QString chosenPath;
+    QString chosenFilter; // empty: the one the dialog preselects
     bool replace = true;
     bool open = false;
 
     QStringList initialNames;
     QStringList filters;
+    QStringList preselected;
     QStringList questions;
     QStringList errors;
     QStringList opened;
@@ -21,9 +23,13 @@ struct SScript
     SExportHooks hooks()
     {
         SExportHooks h;
-        h.chooseFile = [this](QWidget*, const QString& initialName, const QString& filter) {
+        h.chooseFile = [this](QWidget*, const QString& initialName, const QString& filter,
+                              QString* selectedFilter) {
             initialNames << initialName;
             filters << filter;
+            preselected << *selectedFilter;
+            if (!chosenFilter.isEmpty())
+                *selectedFilter = chosenFilter;
             return chosenPath;
         };
         h.ask = [this](QWidget*, const QString&, const QString& text) {
@@ -79,36 +85,92 @@ private slots:
         QCOMPARE(ExportPathFor(chosen), path);
     }
 
+    void exportTarget_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<EExportFormat>("filter");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<EExportFormat>("format");
+        const EExportFormat xls = EExportFormat::Xls, xlsx = EExportFormat::Xlsx, csv = EExportFormat::Csv;
+        QTest::newRow("bare, .xlsx filter") << "report" << xlsx << "report.xlsx" << xlsx;
+        QTest::newRow("bare, .xls filter") << "report" << xls << "report.xls" << xls;
+        QTest::newRow("bare, .csv filter") << "report" << csv << "report.csv" << csv;
+        QTest::newRow("typed .xls wins") << "report.xls" << xlsx << "report.xls" << xls;
+        QTest::newRow("typed .xlsx wins") << "report.xlsx" << xls << "report.xlsx" << xlsx;
+        QTest::newRow("typed .CSV wins") << "report.CSV" << xls << "report.CSV" << csv;
+        QTest::newRow("typed .XLS keeps the old rule") << "report.XLS" << csv << "report.XLS.xls" << xls;
+        QTest::newRow(".xls in the middle, .xls filter") << "data.xls.old" << xls << "data.xls.old" << xls;
+        QTest::newRow(".xls in the middle, .csv filter")
+            << "data.xls.old" << csv << "data.xls.old.csv" << csv;
+        QTest::newRow("dotted folder") << "/tmp/a.csv/report" << xlsx << "/tmp/a.csv/report.xlsx" << xlsx;
+    }
+    void exportTarget()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(EExportFormat, filter);
+        QFETCH(QString, path);
+        QFETCH(EExportFormat, format);
+        const SExportTarget target = ExportTargetFor(chosen, filter);
+        QCOMPARE(target.path, path);
+        QCOMPARE(target.format, format);
+    }
+
+    void filterFormats()
+    {
+        const QStringList filters = ExportFilters().split(";;");
+        QCOMPARE(filters,
+                 QStringList({"Excel workbook (*.xlsx)", "Excel 97-2003 workbook (*.xls)", "CSV (*.csv)"}));
+        QCOMPARE(ExportFormatForFilter(filters[0]), EExportFormat::Xlsx);
+        QCOMPARE(ExportFormatForFilter(filters[1]), EExportFormat::Xls);
+        QCOMPARE(ExportFormatForFilter(filters[2]), EExportFormat::Csv);
+        // The pattern names the format whatever the language of the name.
+        QCOMPARE(ExportFormatForFilter(QStringLiteral("Excel 97-2003 活页簿 (*.xls)")), EExportFormat::Xls);
+        QCOMPARE(ExportFormatForFilter(QString()), EExportFormat::Xlsx);
+    }
+
     void cancelledDialog()
     {
         SScript script;
         QCOMPARE(ExportListToExcel(nullptr, m_table, m_title, script.hooks()), 0);
         QCOMPARE(script.initialNames, QStringList{m_title});
-        QCOMPARE(script.filters, QStringList{"Excel 97-2003 Files (*.xls)"});
+        QCOMPARE(script.filters, QStringList{ExportFilters()});
+        QCOMPARE(script.preselected, QStringList{"Excel workbook (*.xlsx)"});
         QVERIFY(script.questions.isEmpty());
         QVERIFY(QDir(m_dir.path()).isEmpty());
     }
 
     void writesAndOffersToOpen_data()
     {
+        QTest::addColumn<QString>("filter");
         QTest::addColumn<bool>("open");
         QTest::addColumn<int>("progressRows");
-        QTest::newRow("open it") << true << 2000;
-        QTest::newRow("leave it") << false << 2000;
-        QTest::newRow("behind a progress dialog") << false << 0;
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QByteArray>("magic");
+        const QByteArray ole("\xD0\xCF\x11\xE0"), zip("PK\x03\x04"), bom("\xEF\xBB\xBF");
+        const QString xls = "Excel 97-2003 workbook (*.xls)";
+        QTest::newRow("open it") << xls << true << 2000 << ".xls" << ole;
+        QTest::newRow("leave it") << xls << false << 2000 << ".xls" << ole;
+        QTest::newRow("behind a progress dialog") << xls << false << 0 << ".xls" << ole;
+        QTest::newRow(".xlsx, preselected") << QString() << false << 2000 << ".xlsx" << zip;
+        QTest::newRow(".xlsx behind a progress dialog") << QString() << true << 0 << ".xlsx" << zip;
+        QTest::newRow(".csv") << "CSV (*.csv)" << false << 0 << ".csv" << bom;
     }
     void writesAndOffersToOpen()
     {
+        QFETCH(QString, filter);
         QFETCH(bool, open);
         QFETCH(int, progressRows);
+        QFETCH(QString, suffix);
+        QFETCH(QByteArray, magic);
         SScript script;
         script.chosenPath = m_dir.filePath(QString("out%1%2").arg(open).arg(progressRows));
+        script.chosenFilter = filter;
         script.open = open;
         SExportHooks hooks = script.hooks();
         hooks.progressRows = progressRows;
         QCOMPARE(ExportListToExcel(nullptr, m_table, m_title, hooks), 1);
-        const QString path = script.chosenPath + ".xls";
-        QVERIFY(contents(path).startsWith("\xD0\xCF\x11\xE0"));
+        const QString path = script.chosenPath + suffix;
+        QVERIFY(contents(path).startsWith(magic));
         QCOMPARE(script.questions, QStringList{QStringLiteral("导出报表保存于") +
                                                QDir::toNativeSeparators(path) + "是否打开?"});
         QCOMPARE(script.opened, open ? QStringList{path} : QStringList{});
@@ -141,17 +203,31 @@ private slots:
         QCOMPARE(script.questions.size(), replace ? 2 : 1);
     }
 
+    void writeErrorIsShown_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow(".xls") << "Excel 97-2003 workbook (*.xls)"
+                              << ".xls";
+        QTest::newRow(".xlsx") << "Excel workbook (*.xlsx)"
+                               << ".xlsx";
+        QTest::newRow(".csv") << "CSV (*.csv)"
+                              << ".csv";
+    }
     void writeErrorIsShown()
     {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
         // A folder of that name: the operator agrees to replace it, the write fails.
-        QVERIFY(QDir(m_dir.path()).mkdir("folder.xls"));
+        QVERIFY(QDir(m_dir.path()).mkdir("folder" + suffix));
         SScript script;
         script.chosenPath = m_dir.filePath("folder");
+        script.chosenFilter = filter;
         QCOMPARE(ExportListToExcel(nullptr, m_table, m_title, script.hooks()), 0);
         QCOMPARE(script.questions.size(), 1); // the replace question, not the open one
         QCOMPARE(script.errors.size(), 1);
-        QVERIFY(script.errors.first().contains(QDir::toNativeSeparators(m_dir.filePath("folder.xls"))));
-        QVERIFY(QFileInfo(m_dir.filePath("folder.xls")).isDir());
+        QVERIFY(script.errors.first().contains(QDir::toNativeSeparators(m_dir.filePath("folder" + suffix))));
+        QVERIFY(QFileInfo(m_dir.filePath("folder" + suffix)).isDir());
         // The message names the operator's file, and no temporary file is left behind.
         QVERIFY2(!script.errors.first().contains(".part"), qPrintable(script.errors.first()));
         QCOMPARE(QDir(m_dir.path()).entryList({"*.part"}, QDir::Files | QDir::Hidden), QStringList());
@@ -161,16 +237,25 @@ private slots:
     // as it was; a finished one replaces it whole, keeping its permissions.
     void stoppedExportLeavesNothing_data()
     {
+        QTest::addColumn<EExportFormat>("format");
         QTest::addColumn<bool>("existing");
-        QTest::newRow("new file") << false;
-        QTest::newRow("over an existing file") << true;
+        QTest::addColumn<QByteArray>("magic");
+        const QByteArray ole("\xD0\xCF\x11\xE0"), zip("PK\x03\x04"), bom("\xEF\xBB\xBF");
+        QTest::newRow(".xls, new file") << EExportFormat::Xls << false << ole;
+        QTest::newRow(".xls, over an existing file") << EExportFormat::Xls << true << ole;
+        QTest::newRow(".xlsx, new file") << EExportFormat::Xlsx << false << zip;
+        QTest::newRow(".xlsx, over an existing file") << EExportFormat::Xlsx << true << zip;
+        QTest::newRow(".csv, new file") << EExportFormat::Csv << false << bom;
+        QTest::newRow(".csv, over an existing file") << EExportFormat::Csv << true << bom;
     }
     void stoppedExportLeavesNothing()
     {
+        QFETCH(EExportFormat, format);
         QFETCH(bool, existing);
-        const QString folder = m_dir.filePath(QString("stopped%1").arg(existing));
+        QFETCH(QByteArray, magic);
+        const QString folder = m_dir.filePath(QString("stopped%1%2").arg(int(format)).arg(existing));
         QVERIFY(QDir().mkpath(folder));
-        const QString path = QDir(folder).filePath("report.xls");
+        const QString path = QDir(folder).filePath("report" + ExportSuffix(format));
         if (existing) {
             QFile f(path);
             QVERIFY(f.open(QIODevice::WriteOnly));
@@ -186,15 +271,17 @@ private slots:
         const auto files = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
 
         QString error = "unset";
-        QVERIFY(!WriteWorkbook(table, m_title, path, &error, [](int done, int) { return done < 1024; }));
+        QVERIFY(
+            !WriteExport(format, table, m_title, path, &error, [](int done, int) { return done < 1024; }));
         QVERIFY(error.isEmpty());
-        QCOMPARE(files(), existing ? QStringList{"report.xls"} : QStringList{});
+        const QStringList name{QFileInfo(path).fileName()};
+        QCOMPARE(files(), existing ? name : QStringList{});
         if (existing)
             QCOMPARE(contents(path), QByteArray("old contents"));
 
-        QVERIFY(WriteWorkbook(table, m_title, path, &error));
-        QCOMPARE(files(), QStringList{"report.xls"});
-        QVERIFY(contents(path).startsWith("\xD0\xCF\x11\xE0"));
+        QVERIFY(WriteExport(format, table, m_title, path, &error));
+        QCOMPARE(files(), name);
+        QVERIFY(contents(path).startsWith(magic));
         const QFile::Permissions mode = QFileInfo(path).permissions() & 0x0777;
         if (existing) {
             QCOMPARE(mode, QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ReadGroup);
@@ -207,18 +294,41 @@ private slots:
         }
     }
 
-    void tooManyRowsRefused()
+    // A list one row longer than an .xls sheet holds: refused for .xls, with
+    // a word about .xlsx, before any question; written as .xlsx.
+    void rowLimitOfTheChosenFormat_data()
     {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("written");
+        QTest::newRow(".xls refuses") << "Excel 97-2003 workbook (*.xls)" << 65535 << false;
+        QTest::newRow(".xlsx holds it") << "Excel workbook (*.xlsx)" << 65535 << true;
+        QTest::newRow(".xlsx refuses") << "Excel workbook (*.xlsx)" << 1048575 << false;
+    }
+    void rowLimitOfTheChosenFormat()
+    {
+        QFETCH(QString, filter);
+        QFETCH(int, rows);
+        QFETCH(bool, written);
         CVectorTable table;
         table.headers = {"a"};
         table.generator = [](int row, int) { return QString::number(row); };
-        table.generatedRows = 65535;
+        table.generatedRows = rows;
         SScript script;
-        script.chosenPath = m_dir.filePath("huge.xls");
-        QCOMPARE(ExportListToExcel(nullptr, table, m_title, script.hooks()), 0);
-        QVERIFY(script.initialNames.isEmpty()); // refused before a file is chosen
+        script.chosenPath = m_dir.filePath(QString("huge%1").arg(rows));
+        script.chosenFilter = filter;
+        const QString path = script.chosenPath + filter.section("(*", 1).chopped(1);
+        QFile::remove(path);
+        QCOMPARE(ExportListToExcel(nullptr, table, m_title, script.hooks()), written ? 1 : 0);
+        QCOMPARE(QFile::exists(path), written);
+        if (written) {
+            QVERIFY(script.errors.isEmpty());
+            return;
+        }
+        QVERIFY(script.questions.isEmpty());
         QCOMPARE(script.errors.size(), 1);
-        QVERIFY(!QFile::exists(script.chosenPath));
+        QVERIFY(script.errors.first().contains(QString::number(rows)));
+        QCOMPARE(script.errors.first().contains("*.xlsx"), filter.contains("*.xls)"));
     }
 };
 

@@ -1,0 +1,315 @@
+#include "records/XlsxExport.h"
+
+#include "records/ColumnWidth.h"
+#include "records/ExcelHelper.h"
+#include "records/TableSource.h"
+#include "records/XlsWorkbook.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+
+#include <xlsxwriter.h>
+
+#include <locale.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace {
+
+constexpr int kProgressStep = 512;
+constexpr double kHeaderRowPoints = 20.0;
+constexpr lxw_color_t kHeaderBlue = 0x538DDD; // RGB(83,141,221)
+// A double holds every decimal of at most 15 digits; longer values stay text
+// so that no printed digit is lost.
+constexpr int kMaxNumberDigits = 15;
+
+// libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC:
+// under a locale with a decimal comma it would write "12,5" into the sheet,
+// which no reader takes for a number. The writing thread uses the C numeric
+// convention until this goes out of scope; other threads are not affected.
+class CCNumericLocale
+{
+public:
+    CCNumericLocale()
+    {
+        const locale_t base = duplocale(uselocale(locale_t(0)));
+        if (!base)
+            return;
+        m_locale = newlocale(LC_NUMERIC_MASK, "C", base);
+        if (!m_locale) {
+            freelocale(base);
+            return;
+        }
+        m_previous = uselocale(m_locale);
+    }
+    ~CCNumericLocale()
+    {
+        if (!m_locale)
+            return;
+        uselocale(m_previous);
+        freelocale(m_locale);
+    }
+    CCNumericLocale(const CCNumericLocale&) = delete;
+    CCNumericLocale& operator=(const CCNumericLocale&) = delete;
+
+private:
+    locale_t m_locale = locale_t(0);
+    locale_t m_previous = locale_t(0);
+};
+
+// The number a Number-slot value is written as, and how many decimals it was
+// printed with; none when it stays text.
+struct SNumber
+{
+    double value = 0.0;
+    int decimals = -1;
+};
+
+bool isHex(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// Readers decode _xHHHH_ in a cell's text as the character HHHH (the library
+// writes control characters so); a text that holds such a sequence of its own
+// keeps it by writing its underscore as _x005F_.
+QString escapeUnderscores(const QString& text)
+{
+    if (!text.contains(QLatin1String("_x")))
+        return text;
+    QString out;
+    out.reserve(text.size() + 14);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool escape = text[i] == u'_' && i + 6 < text.size() && text[i + 1] == u'x' &&
+                            isHex(text[i + 2]) && isHex(text[i + 3]) && isHex(text[i + 4]) &&
+                            isHex(text[i + 5]) && text[i + 6] == u'_';
+        if (escape)
+            out += QLatin1String("_x005F");
+        out += text[i];
+    }
+    return out;
+}
+
+SNumber numberIn(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (!IsPlainDecimal(t))
+        return {};
+    const qsizetype point = t.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : static_cast<int>(t.size() - point - 1);
+    const qsizetype sign = t.front() == u'-' || t.front() == u'+' ? 1 : 0;
+    const qsizetype integer = (point < 0 ? t.size() : point) - sign;
+    // A lone 0 before the point carries no digit of the value.
+    const bool zeroInteger = integer == 1 && t[sign] == u'0';
+    if ((zeroInteger ? 0 : integer) + decimals > kMaxNumberDigits)
+        return {};
+    return {t.toDouble(), decimals};
+}
+
+class CXlsxWriter
+{
+public:
+    CXlsxWriter(const QString& path, QString* error)
+        : m_error(error)
+    {
+        // The rows wait in temporary files until the end: put them where the
+        // workbook goes, where there is room for it, rather than in /tmp.
+        m_tmpdir = QFile::encodeName(QFileInfo(path).absolutePath());
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_TRUE;
+        options.tmpdir = m_tmpdir.data();
+        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!m_book)
+            fail(LXW_ERROR_MEMORY_MALLOC_FAILED);
+    }
+    ~CXlsxWriter()
+    {
+        // Left open only when the export failed or was stopped: free it
+        // without writing the file.
+        if (m_book)
+            lxw_workbook_free(m_book);
+    }
+    CXlsxWriter(const CXlsxWriter&) = delete;
+    CXlsxWriter& operator=(const CXlsxWriter&) = delete;
+
+    bool ok() const { return m_book && m_failed == LXW_NO_ERROR; }
+
+    bool addSheet(const QString& title)
+    {
+        const QByteArray name = ExcelHelper::SheetNameFor(title).toUtf8();
+        const lxw_error valid = workbook_validate_sheet_name(m_book, name.constData());
+        if (valid != LXW_NO_ERROR)
+            return fail(valid);
+        m_sheet = workbook_add_worksheet(m_book, name.constData());
+        // In constant-memory mode the sheet opens its temporary file here.
+        if (!m_sheet) {
+            if (m_error)
+                *m_error = QCoreApplication::translate("ExcelHelper", "The file could not be written.");
+            m_failed = LXW_ERROR_CREATING_TMPFILE;
+            return false;
+        }
+
+        m_header = workbook_add_format(m_book);
+        format_set_text_wrap(m_header);
+        format_set_pattern(m_header, LXW_PATTERN_SOLID);
+        format_set_bg_color(m_header, kHeaderBlue);
+        format_set_font_color(m_header, LXW_COLOR_WHITE);
+        format_set_border(m_header, LXW_BORDER_THIN);
+        m_cell = workbook_add_format(m_book);
+        format_set_border(m_cell, LXW_BORDER_THIN);
+        return true;
+    }
+
+    // The title has no format of its own besides the merge.
+    bool writeTitle(const QString& title)
+    {
+        return check(worksheet_merge_range(m_sheet, 0, 1, 0, 4, utf8(escapeUnderscores(title)), nullptr));
+    }
+
+    bool setHeaderRowHeight() { return check(worksheet_set_row(m_sheet, 1, kHeaderRowPoints, nullptr)); }
+
+    bool writeText(int row, int column, const QString& text, bool header)
+    {
+        // The library refuses a text longer than a cell holds; escaping comes first so
+        // that what it gets fits.
+        auto fit = [](const QString& t) {
+            return t.size() > CXlsWorkbook::kMaxTextLength ? CXlsWorkbook::cellTextFor(t) : t;
+        };
+        measure(column, fit(text));
+        return check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row),
+                                            static_cast<lxw_col_t>(column),
+                                            utf8(fit(escapeUnderscores(text))), header ? m_header : m_cell));
+    }
+
+    bool writeValue(int row, int column, const QString& text, bool numberColumn)
+    {
+        const SNumber number = numberColumn ? numberIn(text) : SNumber{};
+        if (number.decimals < 0)
+            return writeText(row, column, text, false);
+        measure(column, text);
+        return check(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row),
+                                            static_cast<lxw_col_t>(column), number.value,
+                                            numberFormat(number.decimals)));
+    }
+
+    // The .xls export's widths: the widest text of each column, title left out.
+    bool fitColumns()
+    {
+        for (size_t c = 0; c < m_widest.size(); ++c) {
+            if (m_widest[c] < 0)
+                continue;
+            const double width = ColumnCharacters(ColumnWidthFor(m_widest[c]));
+            if (!check(worksheet_set_column(m_sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
+                                            width, nullptr)))
+                return false;
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        const lxw_error closed = workbook_close(m_book);
+        m_book = nullptr; // freed by the close, whatever it returned
+        return check(closed);
+    }
+
+private:
+    const char* utf8(const QString& text)
+    {
+        m_utf8 = text.toUtf8();
+        return m_utf8.constData();
+    }
+
+    void measure(int column, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        if (column >= static_cast<int>(m_widest.size()))
+            m_widest.resize(static_cast<size_t>(column) + 1, -1.0);
+        m_widest[static_cast<size_t>(column)] =
+            std::max(m_widest[static_cast<size_t>(column)], TextWidthInDigits(text));
+    }
+
+    // The cell format of a number shows the decimals it was printed with, so
+    // 12.50 stays 12.50 on screen while the cell holds 12.5.
+    lxw_format* numberFormat(int decimals)
+    {
+        lxw_format*& format = m_numberFormats[static_cast<size_t>(decimals)];
+        if (!format) {
+            format = workbook_add_format(m_book);
+            format_set_border(format, LXW_BORDER_THIN);
+            const QByteArray pattern = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+            format_set_num_format(format, pattern.constData());
+        }
+        return format;
+    }
+
+    bool check(lxw_error result) { return result == LXW_NO_ERROR || fail(result); }
+
+    bool fail(lxw_error result)
+    {
+        if (m_failed == LXW_NO_ERROR) {
+            m_failed = result;
+            if (m_error)
+                *m_error = QString::fromUtf8(lxw_strerror(result));
+        }
+        return false;
+    }
+
+    QString* m_error;
+    QByteArray m_tmpdir;
+    QByteArray m_utf8;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_header = nullptr;
+    lxw_format* m_cell = nullptr;
+    std::array<lxw_format*, kMaxNumberDigits + 1> m_numberFormats{};
+    std::vector<double> m_widest;
+    lxw_error m_failed = LXW_NO_ERROR;
+};
+
+} // namespace
+
+bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QString& path, QString* error,
+                       const ExportProgress& progress)
+{
+    if (error)
+        error->clear();
+    const QString tooLong = ExportRowLimitMessage(list.rowCount(), EExportFormat::Xlsx);
+    if (!tooLong.isEmpty()) {
+        if (error)
+            *error = tooLong;
+        return false;
+    }
+
+    const CCNumericLocale numericLocale;
+    CXlsxWriter writer(path, error);
+    if (!writer.ok() || !writer.addSheet(title) || !writer.writeTitle(title) || !writer.setHeaderRowHeight())
+        return false;
+
+    // In constant-memory mode every row is final once the next one is begun.
+    const int columns = list.columnCount();
+    for (int c = 0; c < columns; ++c) {
+        if (!writer.writeText(1, c, ExportHeading(list, c), true))
+            return false;
+    }
+    std::vector<bool> numberColumns(static_cast<size_t>(columns));
+    for (int c = 0; c < columns; ++c)
+        numberColumns[static_cast<size_t>(c)] = list.isNumberColumn(c);
+
+    const int rows = list.rowCount();
+    for (int r = 0; r < rows; ++r) {
+        if (progress && r % kProgressStep == 0 && !progress(r, rows))
+            return false;
+        for (int c = 0; c < columns; ++c) {
+            if (!writer.writeValue(r + 2, c, list.cellText(r, c), numberColumns[static_cast<size_t>(c)]))
+                return false;
+        }
+    }
+    if (progress && !progress(rows, rows))
+        return false;
+    return writer.fitColumns() && writer.close();
+}
