@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QList>
+#include <QNetworkProxyFactory>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
@@ -103,15 +104,30 @@ void CAdvertProbeThread::run()
         m_online.load(std::memory_order_acquire))
         return;
 
-    const QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-    const quint16 port = static_cast<quint16>(url.port(80));
+    QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+    quint16 port = static_cast<quint16>(url.port(80));
     QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
     if (target.isEmpty())
         target = "/";
+    QByteArray proxyAuthorization;
+    // Where the system sends web traffic through a proxy (http_proxy, no_proxy and
+    // the desktop's settings), the probe asks the proxy for the whole address.
+    const QList<QNetworkProxy> proxies = QNetworkProxyFactory::systemProxyForQuery(QNetworkProxyQuery(url));
+    if (!proxies.isEmpty() && proxies.first().type() == QNetworkProxy::HttpProxy) {
+        const QNetworkProxy& proxy = proxies.first();
+        host = proxy.hostName().toLatin1();
+        port = proxy.port();
+        target = url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toEncoded();
+        if (!proxy.user().isEmpty())
+            proxyAuthorization = "Proxy-Authorization: Basic " +
+                                 (proxy.user() + QLatin1Char(':') + proxy.password()).toUtf8().toBase64() +
+                                 "\r\n";
+    }
     // Fetched from the server, never from a cache; only the status line is ever read.
     const QByteArray request = "GET " + target + " HTTP/1.1\r\nHost: " +
                                url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1() +
-                               "\r\nUser-Agent: Tarelog\r\nAccept: */*\r\nCache-Control: no-cache\r\n"
+                               "\r\n" + proxyAuthorization +
+                               "User-Agent: Tarelog\r\nAccept: */*\r\nCache-Control: no-cache\r\n"
                                "Pragma: no-cache\r\nConnection: close\r\n\r\n";
 
     QObject context;

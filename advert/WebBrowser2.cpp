@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QNetworkAccessManager>
+#include <QNetworkProxyFactory>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QScrollBar>
@@ -83,10 +84,27 @@ void CWebBrowser2::Navigate(const QString& address)
     emit pageLoaded(!bytes.isEmpty());
 }
 
+namespace {
+
+// The system's proxy settings (http_proxy, https_proxy, no_proxy and the
+// desktop's), as the reachability probe follows them.
+class CSystemProxyFactory final : public QNetworkProxyFactory
+{
+public:
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery& query) override
+    {
+        return systemProxyForQuery(query);
+    }
+};
+
+} // namespace
+
 QNetworkAccessManager* CWebBrowser2::net()
 {
-    if (!m_net)
+    if (!m_net) {
         m_net = new QNetworkAccessManager(this);
+        m_net->setProxyFactory(new CSystemProxyFactory);
+    }
     return m_net;
 }
 

@@ -122,9 +122,20 @@ int CTarelogApp::InstallLanguage(const CSettingsStore& store)
     return language;
 }
 
-void CTarelogApp::Relaunch()
+QStringList CTarelogApp::RelaunchArguments(const SStartOptions& options)
 {
-    QProcess::startDetached(QCoreApplication::applicationFilePath(), {}, QDir::currentPath());
+    QStringList arguments;
+    if (options.demo)
+        return {QStringLiteral("--demo")}; // the demo starts its own virtual scale again
+    if (!options.connectPort.isEmpty())
+        arguments << QStringLiteral("--connect") << options.connectPort << QStringLiteral("--baud")
+                  << QString::number(options.baud);
+    return arguments;
+}
+
+void CTarelogApp::Relaunch(const QStringList& arguments)
+{
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments, QDir::currentPath());
 }
 
 QString CTarelogApp::SimulatorPath()
@@ -209,7 +220,7 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     dlgOptions.language = language;
     dlgOptions.scaleCodePage =
         ScaleCodePage(store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, 0), QLocale::system());
-    dlgOptions.relaunch = &CTarelogApp::Relaunch;
+    dlgOptions.relaunch = [arguments = RelaunchArguments(startOptions)] { Relaunch(arguments); };
     // SIGINT and SIGTERM close the window through its close sequence.
     g_endRequested = false;
     installSignalHandlers();

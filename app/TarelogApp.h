@@ -31,8 +31,11 @@ public:
     static const QList<QIcon>& ImageList();
     // The main window's own five toolbar images.
     static QList<QIcon> MainToolbarImages();
-    // Starts this program again in the current working directory.
-    static void Relaunch();
+    // The command line that starts the program again as it was started: the demo
+    // stays a demo (with a virtual scale of its own), a port given stays given.
+    static QStringList RelaunchArguments(const SStartOptions& options);
+    // Starts this program again in the current working directory with arguments.
+    static void Relaunch(const QStringList& arguments);
     // The virtual scale beside this program (build tree or installed), or empty.
     static QString SimulatorPath();
 };

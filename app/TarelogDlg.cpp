@@ -193,9 +193,17 @@ void CTarelogDlg::createToolbar()
     m_toolbar->AddButton(Cmd::kLanguageMenu, SToolButton::DropDown, 4, tr("Language"));
     QMenu languages;
     // The language names stand in their own script in every language.
-    languages.addAction(QStringLiteral("简体中文"))->setData(Cmd::kLangSimplified);
-    languages.addAction(QStringLiteral("繁体中文"))->setData(Cmd::kLangTraditional);
-    languages.addAction(QStringLiteral("English"))->setData(Cmd::kLangEnglish);
+    const std::array<std::pair<QString, int>, 3> choices{{{QStringLiteral("简体中文"), Cmd::kLangSimplified},
+                                                          {QStringLiteral("繁体中文"), Cmd::kLangTraditional},
+                                                          {QStringLiteral("English"), Cmd::kLangEnglish}}};
+    const std::array<int, 3> languageOf{LangSimplifiedChinese, LangTraditionalChinese, LangEnglish};
+    for (size_t i = 0; i < choices.size(); ++i) {
+        QAction* action = languages.addAction(choices[i].first);
+        action->setData(choices[i].second);
+        // The language in use is marked.
+        action->setCheckable(true);
+        action->setChecked(languageOf[i] == m_options.language);
+    }
     m_toolbar->AttachDropDownMenu(languages);
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CTarelogDlg::onCommand);

@@ -6,6 +6,8 @@
 #include <QStyleOptionToolButton>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 // A toolbar button that reports a press on its drop-down arrow instead of
@@ -32,6 +34,16 @@ protected:
         QToolButton::mousePressEvent(event);
     }
 };
+
+// The width a button needs to show its whole caption beside a drop-down arrow.
+int captionWidth(const QToolButton* button, int style)
+{
+    constexpr int margins = 8;
+    int width = button->fontMetrics().horizontalAdvance(button->text()) + margins;
+    if (style == SToolButton::DropDown)
+        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
+    return width;
+}
 
 } // namespace
 
@@ -98,6 +110,9 @@ bool CToolBarEx::AttachDropDownMenu(const QMenu& menu)
             if (action->isSeparator())
                 continue;
             QAction* item = copy->addAction(action->text());
+            // A mark (the language in use, say) comes along.
+            item->setCheckable(action->isCheckable());
+            item->setChecked(action->isChecked());
             const int id = action->data().toInt();
             connect(item, &QAction::triggered, this, [this, id] { emit commandTriggered(id); });
             item->setData(id);
@@ -147,7 +162,6 @@ void CToolBarEx::ApplyButtons()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
-        button->setFixedSize(ButtonSize);
         button->setIconSize(ImageSize);
         button->setIcon(imageAt(record.image));
         if (!record.text.isEmpty())
@@ -159,7 +173,14 @@ void CToolBarEx::ApplyButtons()
             if (record.dropDownMenu)
                 button->setMenu(record.dropDownMenu.get());
             button->onArrowPressed = [this, id] { OnDropDown(id); };
+            // A press on the button itself opens its menu too: the button has no
+            // command of its own for the operator.
+            connect(button, &QToolButton::clicked, this, [this, id] { OnDropDown(id); });
         }
+        // 60 x 55, or wider where the caption (and a drop-down arrow) needs it: a
+        // caption is never cut short, in any language.
+        button->setFixedSize(std::max(ButtonSize.width(), captionWidth(button, record.style)),
+                             ButtonSize.height());
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         button->installEventFilter(this);
         m_layout->insertWidget(stretchIndex + static_cast<int>(m_items.size()), button);

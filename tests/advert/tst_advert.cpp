@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStringEncoder>
@@ -171,6 +172,7 @@ private slots:
     void probeWithDefaultTimings();
     void probeStopsCleanly();
     void probeOffWithoutUrl();
+    void proxyFromTheSystem();
 
     void embeddedFiles();
     void prepareReplacesEarlierFiles();
@@ -377,6 +379,54 @@ void TestAdvert::probeOffWithoutUrl()
     QVERIFY(probe.wait(10000));
     QCOMPARE(attempts.size(), 0);
     QVERIFY(!flag.load());
+}
+
+// With http_proxy set, the probe and the page go through the proxy (here the
+// test server, standing in for it), asking for the whole address; a host in
+// no_proxy is reached directly.
+void TestAdvert::proxyFromTheSystem()
+{
+    CTestHttpServer proxy;
+    CTestHttpServer::SReply page;
+    page.body = "<html><body><p>through the proxy</p></body></html>";
+    proxy.plan = {page};
+    QVERIFY(proxy.listen());
+    const QByteArray oldProxy = qgetenv("http_proxy");
+    const QByteArray oldNoProxy = qgetenv("no_proxy");
+    qputenv("http_proxy", "http://ann:s3cret@127.0.0.1:" + QByteArray::number(proxy.port()));
+    qputenv("no_proxy", "direct.invalid");
+    const auto restore = qScopeGuard([&] {
+        qputenv("http_proxy", oldProxy);
+        qputenv("no_proxy", oldNoProxy);
+    });
+    const QString address = QStringLiteral("http://advert.invalid/AD/AD1.htm");
+
+    std::atomic<bool> flag{false};
+    CAdvertProbeThread probe(address, flag, 20, 2000);
+    probe.start();
+    QTRY_VERIFY_WITH_TIMEOUT(flag.load(), 10000);
+    QCOMPARE(proxy.requests.first(), address);
+    const QList<QByteArray> head = proxy.heads.first().split('\n');
+    QVERIFY(head.contains("Host: advert.invalid\r"));
+    QVERIFY(head.contains("Proxy-Authorization: Basic " + QByteArray("ann:s3cret").toBase64() + "\r"));
+
+    CWebBrowser2 browser;
+    QSignalSpy loaded(&browser, &CWebBrowser2::pageLoaded);
+    browser.Navigate(address);
+    QVERIFY(loaded.wait(10000));
+    QCOMPARE(loaded.at(0).at(0).toBool(), true);
+    QVERIFY(browser.toPlainText().contains(QStringLiteral("through the proxy")));
+    QCOMPARE(proxy.requests.last(), address);
+
+    // A host the proxy is not for: the probe goes there directly (and finds nothing).
+    std::atomic<bool> direct{false};
+    CAdvertProbeThread probeDirect(QStringLiteral("http://direct.invalid/AD/AD1.htm"), direct, 20, 2000);
+    QSignalSpy attempts(&probeDirect, &CAdvertProbeThread::attemptFinished);
+    const qsizetype before = proxy.requests.size();
+    probeDirect.start();
+    QVERIFY(attempts.wait(10000));
+    QVERIFY(!direct.load());
+    QCOMPARE(proxy.requests.size(), before);
 }
 
 void TestAdvert::embeddedFiles()

@@ -1,6 +1,7 @@
 #include "ModalAnswerer.h"
 
 #include "app/CommandIds.h"
+#include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/MFCListCtrlEx.h"
@@ -13,7 +14,10 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTranslator>
 #include <QtTest>
 
 #include <chrono>
@@ -302,6 +306,73 @@ private slots:
         QCOMPARE(row(dlg->list(), 0).mid(6), QStringList({"Lot-7", "Ann"}));
     }
 
+    // Typed with the keyboard into a field whose list holds a longer entry: the
+    // reading stores what was typed, never a completion of it; afterwards the
+    // field shows the whole entry.
+    void parameterStoresWhatWasTyped_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shownAfter");
+        QTest::newRow("start of an entry") << "Lot 12"
+                                           << "Lot 123";
+        QTest::newRow("other case") << "lot"
+                                    << "Lot 123";
+        QTest::newRow("new text") << "Pallet 7"
+                                  << "Pallet 7";
+    }
+    void parameterStoresWhatWasTyped()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shownAfter);
+        m_store->WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
+        {
+            DbConnection db = DbOpen("Tarelog.db");
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            SReading r;
+            r.addTime = "2001-01-01 10:00:00";
+            r.userVar[1] = "Lot 123";
+            QCOMPARE(InsertReading(db.get(), r), 0);
+        }
+        auto dlg = makeWindow();
+        QApplication::setActiveWindow(dlg.get());
+        CComboBoxMy* field = dlg->paramField(0);
+        field->setFocus();
+        QTest::keyClicks(field->lineEdit(), typed);
+        QCOMPARE(field->currentText(), typed);
+        const QByteArray line = "N: 1.5kg\r\n";
+        dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(line.constData()), int(line.size()),
+                                 dlg.get());
+        QTRY_COMPARE(dlg->rowCount(), 1);
+        QCOMPARE(stored().cell(1, ColUserVar1), typed);
+        QCOMPARE(field->currentText(), shownAfter);
+    }
+
+    // The list follows new readings while its last row is in view; scrolled up,
+    // it stays where the operator put it.
+    void listFollowsNewReadings()
+    {
+        auto dlg = makeWindow();
+        auto weigh = [&] {
+            const int settled = dlg->settledReadings();
+            const QByteArray line = "N: 1.5kg\r\n";
+            dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(line.constData()),
+                                     int(line.size()), dlg.get());
+            QTRY_COMPARE(dlg->settledReadings(), settled + 1);
+        };
+        QScrollBar* scroll = dlg->list().verticalScrollBar();
+        for (int i = 0; i < 40; ++i)
+            weigh();
+        QVERIFY(scroll->maximum() > 0);
+        QCOMPARE(scroll->value(), scroll->maximum());
+        scroll->setValue(0);
+        weigh();
+        QCOMPARE(scroll->value(), 0);
+        scroll->setValue(scroll->maximum());
+        weigh();
+        QCOMPARE(scroll->value(), scroll->maximum());
+        QCOMPARE(dlg->rowCount(), 42);
+    }
+
     void captionsFollowThePrintout()
     {
         m_store->WriteProfileInt(Keys::kSection, Keys::kDataLines, 3);
@@ -375,6 +446,58 @@ private slots:
         QVERIFY(!dlg->db());
         QCOMPARE(m_relaunches, 1);
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kLanguage, -1), 3076);
+    }
+
+    // A restart after a language command keeps the mode the program was started in.
+    void relaunchKeepsTheMode_data()
+    {
+        QTest::addColumn<bool>("demo");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("plain") << false << QString() << QStringList();
+        QTest::newRow("demo") << true << QString() << QStringList({"--demo"});
+        QTest::newRow("port given") << false << "/dev/ttyUSB0"
+                                    << QStringList({"--connect", "/dev/ttyUSB0", "--baud", "19200"});
+    }
+    void relaunchKeepsTheMode()
+    {
+        QFETCH(bool, demo);
+        QFETCH(QString, port);
+        QFETCH(QStringList, arguments);
+        CTarelogApp::SStartOptions options;
+        options.demo = demo;
+        options.connectPort = port;
+        options.baud = 19200;
+        QCOMPARE(CTarelogApp::RelaunchArguments(options), arguments);
+    }
+
+    // Qt's own texts (standard buttons, edit menus, the file dialog) follow the
+    // interface language beside ours.
+    void qtTextsFollowTheLanguage_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("yes");
+        QTest::addColumn<QString>("connect");
+        QTest::newRow("2052") << 2052 << QString::fromUtf8("是") << QString::fromUtf8("连接");
+        QTest::newRow("3076") << 3076 << QString::fromUtf8("是") << QString::fromUtf8("連接");
+    }
+    void qtTextsFollowTheLanguage()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, yes);
+        QFETCH(QString, connect);
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLanguage, language);
+        QCOMPARE(CTarelogApp::InstallLanguage(*m_store), language);
+        QMessageBox box(QMessageBox::Question, "", "", QMessageBox::Yes | QMessageBox::No);
+        const QString yesText = box.button(QMessageBox::Yes)->text();
+        const QString connectText = QCoreApplication::translate("CTarelogDlg", "Connect");
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+        QLocale::setDefault(QLocale::c());
+        QVERIFY2(yesText.contains(yes), qPrintable(yesText));
+        QCOMPARE(connectText, connect);
     }
 
     // The operator's connect flow through the panel, on a pseudo-terminal mapped to COM4.

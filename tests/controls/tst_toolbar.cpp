@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -14,6 +15,8 @@ private slots:
     void itemsFollowTheTable();
     void attachNeedsFourButtons();
     void dropDownCopyOutlivesCallersMenu();
+    void dropDownButtonShowsItsCaptionAndOpens_data();
+    void dropDownButtonShowsItsCaptionAndOpens();
     void tableHoldsFiftyButtons();
     void pressTakesFocus();
     void paintsItsFrame();
@@ -34,7 +37,10 @@ std::unique_ptr<QMenu> languageMenu()
     auto menu = std::make_unique<QMenu>();
     menu->addAction(QStringLiteral("简体中文"))->setData(32782);
     menu->addAction(QStringLiteral("繁体中文"))->setData(32783);
-    menu->addAction(QStringLiteral("English"))->setData(32784);
+    QAction* english = menu->addAction(QStringLiteral("English"));
+    english->setData(32784);
+    english->setCheckable(true);
+    english->setChecked(true); // the language in use
     return menu;
 }
 
@@ -102,10 +108,50 @@ void TestToolBar::dropDownCopyOutlivesCallersMenu()
     QWidget* button = bar->itemWidget(7);
     QCOMPARE(copy->pos(), button->mapToGlobal(QPoint(0, button->height())));
 
+    // The mark of the language in use came along.
+    QVERIFY(copy->actions().at(2)->isChecked());
+    QVERIFY(!copy->actions().at(0)->isChecked());
+
     QSignalSpy spy(bar, &CToolBarEx::commandTriggered);
     copy->actions().at(2)->trigger();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 32784);
+}
+
+// The drop-down button: its caption is never cut short, in any language, and
+// a press on the button itself opens the menu as the arrow does.
+void TestToolBar::dropDownButtonShowsItsCaptionAndOpens_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("English") << "Language";
+    QTest::newRow("Simplified") << QString::fromUtf8("语言");
+    QTest::newRow("long") << "Sprachen und Gebiete";
+}
+void TestToolBar::dropDownButtonShowsItsCaptionAndOpens()
+{
+    QFETCH(QString, caption);
+    QWidget window;
+    auto* bar = new CToolBarEx(&window);
+    bar->AddButton(32771, SToolButton::Plain, 0, QStringLiteral("Connect"));
+    bar->AddButton(32772, SToolButton::Plain, 1, QStringLiteral("Settings"));
+    bar->AddButton(32774, SToolButton::Plain, 2, QStringLiteral("Records"));
+    bar->AddButton(32781, SToolButton::DropDown, 4, caption);
+    auto menu = languageMenu();
+    QVERIFY(bar->AttachDropDownMenu(*menu));
+    bar->ApplyButtons();
+    window.resize(800, 200);
+    window.show();
+    auto* button = static_cast<QToolButton*>(bar->itemWidget(7));
+    // Room for the whole caption beside the arrow.
+    QVERIFY(button->width() >= button->fontMetrics().horizontalAdvance(caption) +
+                                   button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator));
+    QCOMPARE(button->height(), 55);
+    QVERIFY(button->width() >= 60);
+    QCOMPARE(bar->itemWidget(1)->size(), QSize(60, 55)); // short captions keep the size
+
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
+    QTRY_VERIFY(bar->record(6).dropDownMenu->isVisible());
+    bar->record(6).dropDownMenu->hide();
 }
 
 void TestToolBar::tableHoldsFiftyButtons()
