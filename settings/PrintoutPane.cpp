@@ -20,10 +20,25 @@
 #include <QVBoxLayout>
 
 namespace {
-constexpr int kBytesPerRow = 16;
+constexpr int kBytesPerRow = 8;               // narrow enough for the pane in a fixed font
 constexpr char16_t kControlPictures = 0x2400; // ␀ .. ␟, one per control character
 constexpr char16_t kDeletePicture = 0x2421;   // ␡
 constexpr char16_t kHighByte = 0x00B7;        // ·
+
+// The encodings' own names read the same in every language.
+QString encodingName(int codePage)
+{
+    switch (codePage) {
+    case 936:
+        return QStringLiteral("GBK, 936");
+    case 950:
+        return QStringLiteral("Big5, 950");
+    case 65001:
+        return QStringLiteral("UTF-8");
+    default:
+        return QStringLiteral("Windows-1252");
+    }
+}
 
 QChar visibleChar(char16_t c)
 {
@@ -116,15 +131,15 @@ QString CPrintoutPane::codePageName(int codePage) const
 {
     switch (codePage) {
     case 936:
-        return tr("Simplified Chinese (GBK, 936)");
+        return tr("Simplified Chinese (%1)").arg(encodingName(codePage));
     case 950:
-        return tr("Traditional Chinese (Big5, 950)");
+        return tr("Traditional Chinese (%1)").arg(encodingName(codePage));
     case 1252:
-        return tr("Western (Windows-1252)");
+        return tr("Western (%1)").arg(encodingName(codePage));
     case 65001:
-        return tr("Unicode (UTF-8)");
+        return tr("Unicode (%1)").arg(encodingName(codePage));
     default:
-        return tr("Automatic: %1").arg(codePageName(m_automaticCodePage));
+        return tr("Automatic (%1)").arg(encodingName(m_automaticCodePage));
     }
 }
 
@@ -208,7 +223,7 @@ void CPrintoutPane::render()
     if (m_shown.droppedBytes > 0)
         status += QLatin1Char(' ') + tr("Only its first %1 bytes are kept.").arg(size);
     else
-        status += QLatin1Char(' ') + tr("Change the settings until each line is read as it should be.");
+        status += QLatin1Char(' ') + tr("Adjust the settings on the left until every line reads right.");
     m_status->setText(status);
     m_raw->setPlainText(HexDump(m_shown.bytes));
 }
@@ -258,8 +273,6 @@ QString CPrintoutPane::HexDump(const QByteArray& bytes)
         out += QStringLiteral("%1 ").arg(row, 4, 16, QLatin1Char('0')).toUpper();
         QString text;
         for (int i = 0; i < kBytesPerRow; ++i) {
-            if (i == kBytesPerRow / 2)
-                out += QLatin1Char(' ');
             if (row + i >= bytes.size()) {
                 out += QLatin1String("   ");
                 continue;

@@ -54,7 +54,7 @@ public:
     // Writes the bytes on show, as received, to path. False with the reason.
     bool SavePrintout(const QString& path, QString* error) const;
 
-    // Sixteen bytes a row: offset, hex, and the bytes as text with control
+    // Eight bytes a row: offset, hex, and the bytes as text with control
     // characters as their symbols (␂ ␍ ␊ …) and bytes from 0x80 as '·'.
     static QString HexDump(const QByteArray& bytes);
     // Text with its control characters shown as symbols.
