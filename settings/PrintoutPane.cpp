@@ -221,9 +221,9 @@ void CPrintoutPane::render()
     else
         status = tr("Receiving: %1 bytes, %2 lines so far.").arg(size).arg(burst.lines.size());
     if (m_shown.droppedBytes > 0)
-        status += QLatin1Char(' ') + tr("Only its first %1 bytes are kept.").arg(size);
+        status += QLatin1Char('\n') + tr("Only its first %1 bytes are kept.").arg(size);
     else
-        status += QLatin1Char(' ') + tr("Adjust the settings on the left until every line reads right.");
+        status += QLatin1Char('\n') + tr("Adjust the settings on the left until every line reads right.");
     m_status->setText(status);
     m_raw->setPlainText(HexDump(m_shown.bytes));
 }

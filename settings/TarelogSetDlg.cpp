@@ -20,7 +20,7 @@ constexpr int kHeight = 204;
 constexpr int kMargin = 7;
 // The printout pane, right of the settings.
 constexpr int kPaneGap = 10;
-constexpr int kPaneWidth = 250;
+constexpr int kPaneWidth = 280;
 
 constexpr int kFieldHeight = 14;
 constexpr int kTextHeight = 8;

@@ -7,6 +7,7 @@ packages=(
     libsqlite3-dev libgsf-1-dev libgl-dev
     python3 python3-xlrd sqlite3
     xvfb xauth fonts-wqy-microhei
+    fonts-freefont-ttf # glyphs for the control characters' symbols (␂ ␍ ␊) in the printout pane
 )
 missing=()
 for p in "${packages[@]}"; do
