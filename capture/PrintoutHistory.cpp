@@ -17,7 +17,6 @@ void CPrintoutHistory::append(const unsigned char* bytes, int count)
         const qsizetype kept = std::min<qsizetype>(room, count);
         m_open.bytes.append(reinterpret_cast<const char*>(bytes), kept);
         m_open.droppedBytes += count - kept;
-        m_open.time = QDateTime::currentDateTime();
     }
     emit changed();
 }

@@ -30,7 +30,7 @@ public:
     {
         QByteArray bytes;
         qint64 droppedBytes = 0; // received beyond kMaxBytes and not kept
-        QDateTime time;          // when it ended; for the open burst, its latest bytes
+        QDateTime time;          // when it ended; null while it is open
         quint64 serial = 0;      // 1 for the first burst ended, and so on; 0 for none
     };
 

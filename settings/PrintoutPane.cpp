@@ -60,7 +60,7 @@ CPrintoutPane::CPrintoutPane(const CPrintoutHistory* history, int storedCodePage
     if (m_history) {
         // Queued when a burst is kept on another thread, direct on this one.
         connect(m_history, &CPrintoutHistory::changed, this, &CPrintoutPane::onHistoryChanged);
-        onHistoryChanged();
+        takeNewest();
     }
     render();
 }
@@ -160,7 +160,7 @@ int CPrintoutPane::codePage() const
     return choice == 0 ? m_automaticCodePage : choice;
 }
 
-void CPrintoutPane::onHistoryChanged()
+bool CPrintoutPane::takeNewest()
 {
     // The last burst ended; before the first one, whatever has come so far.
     CPrintoutHistory::SPrintout next = m_history->last();
@@ -168,9 +168,15 @@ void CPrintoutPane::onHistoryChanged()
         next = m_history->pending();
     if (next.serial == m_shown.serial && next.bytes.size() == m_shown.bytes.size() &&
         next.droppedBytes == m_shown.droppedBytes)
-        return;
+        return false;
     m_shown = next;
-    render();
+    return true;
+}
+
+void CPrintoutPane::onHistoryChanged()
+{
+    if (takeNewest())
+        render();
 }
 
 void CPrintoutPane::render()
@@ -190,7 +196,7 @@ void CPrintoutPane::render()
     m_lines->setRowCount(static_cast<int>(burst.lines.size()));
     for (int row = 0; row < burst.lines.size(); ++row) {
         const SReplayedLine& line = burst.lines.at(row);
-        auto* printed = new QTableWidgetItem(Visible(line.text));
+        auto* printed = new QTableWidgetItem(visibleText(line.text));
         auto* use = new QTableWidgetItem;
         use->setData(Qt::UserRole, line.slot);
         m_lines->setItem(row, ColPrinted, printed);
@@ -203,8 +209,9 @@ void CPrintoutPane::render()
         }
         use->setText(line.slot < m_choices.shownSlots() ? tr("line %1").arg(line.slot + 1)
                                                         : tr("line %1 (not shown)").arg(line.slot + 1));
-        m_lines->setItem(row, ColName, new QTableWidgetItem(line.hasLabel ? Visible(line.label) : QString()));
-        m_lines->setItem(row, ColValue, new QTableWidgetItem(Visible(line.value)));
+        m_lines->setItem(row, ColName,
+                         new QTableWidgetItem(line.hasLabel ? visibleText(line.label) : QString()));
+        m_lines->setItem(row, ColValue, new QTableWidgetItem(visibleText(line.value)));
     }
 
     QString status;
@@ -225,10 +232,10 @@ void CPrintoutPane::render()
     else
         status += QLatin1Char('\n') + tr("Adjust the settings on the left until every line reads right.");
     m_status->setText(status);
-    m_raw->setPlainText(HexDump(m_shown.bytes));
+    m_raw->setPlainText(hexDump(m_shown.bytes));
 }
 
-bool CPrintoutPane::SavePrintout(const QString& path, QString* error) const
+bool CPrintoutPane::savePrintout(const QString& path, QString* error) const
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(m_shown.bytes) != m_shown.bytes.size() ||
@@ -248,7 +255,7 @@ void CPrintoutPane::onSave()
     if (path.isEmpty())
         return;
     QString error;
-    if (!SavePrintout(path, &error)) {
+    if (!savePrintout(path, &error)) {
         QMessageBox::warning(this, QCoreApplication::applicationName(),
                              tr("The printout could not be saved to %1: %2").arg(path, error));
         return;
@@ -256,7 +263,7 @@ void CPrintoutPane::onSave()
     m_status->setText(tr("Saved to %1; \"tarelog decode\" reads it.").arg(QDir::toNativeSeparators(path)));
 }
 
-QString CPrintoutPane::Visible(const QString& text)
+QString CPrintoutPane::visibleText(const QString& text)
 {
     QString out = text;
     for (QChar& c : out)
@@ -264,7 +271,7 @@ QString CPrintoutPane::Visible(const QString& text)
     return out;
 }
 
-QString CPrintoutPane::HexDump(const QByteArray& bytes)
+QString CPrintoutPane::hexDump(const QByteArray& bytes)
 {
     QString out;
     for (qsizetype row = 0; row < bytes.size(); row += kBytesPerRow) {

@@ -52,16 +52,18 @@ public:
     int codePage() const;
 
     // Writes the bytes on show, as received, to path. False with the reason.
-    bool SavePrintout(const QString& path, QString* error) const;
+    bool savePrintout(const QString& path, QString* error) const;
 
     // Eight bytes a row: offset, hex, and the bytes as text with control
     // characters as their symbols (␂ ␍ ␊ …) and bytes from 0x80 as '·'.
-    static QString HexDump(const QByteArray& bytes);
+    static QString hexDump(const QByteArray& bytes);
     // Text with its control characters shown as symbols.
-    static QString Visible(const QString& text);
+    static QString visibleText(const QString& text);
 
 private:
     void createControls(int storedCodePage);
+    // Takes the printout to show from the history; false when it is the one on show.
+    bool takeNewest();
     void onHistoryChanged();
     void render();
     void onSave();

@@ -91,7 +91,7 @@ QStringList visibleStrings(const QJsonArray& array)
 {
     QStringList list;
     for (const QJsonValue& v : array)
-        list << CPrintoutPane::Visible(v.toString());
+        list << CPrintoutPane::visibleText(v.toString());
     return list;
 }
 
@@ -280,7 +280,7 @@ private slots:
 
         append(history, "G: 1\r");
         QVERIFY2(status->text().contains("no line has ended"), qPrintable(status->text()));
-        QCOMPARE(raw->toPlainText(), CPrintoutPane::HexDump("G: 1\r"));
+        QCOMPARE(raw->toPlainText(), CPrintoutPane::hexDump("G: 1\r"));
         QCOMPARE(table->rowCount(), 0);
         QVERIFY(save->isEnabled());
 
@@ -317,12 +317,12 @@ private slots:
         CPrintoutPane pane(&history, 0, 1252);
         const QString path = m_dir.filePath("printout.txt");
         QString error;
-        QVERIFY(pane.SavePrintout(path, &error));
+        QVERIFY(pane.savePrintout(path, &error));
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), chineseTicket());
 
-        QVERIFY(!pane.SavePrintout(m_dir.filePath("no/such/folder/printout.txt"), &error));
+        QVERIFY(!pane.savePrintout(m_dir.filePath("no/such/folder/printout.txt"), &error));
         QVERIFY(!error.isEmpty());
     }
 
@@ -341,7 +341,7 @@ private slots:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(QString, dump);
-        QCOMPARE(CPrintoutPane::HexDump(bytes), dump);
+        QCOMPARE(CPrintoutPane::hexDump(bytes), dump);
     }
 };
 
