@@ -11,9 +11,9 @@
 // settings dialog reads with the operator's choices, shows byte by byte and saves
 // for `tarelog decode`.
 //
-// The reader thread appends each chunk as it arrives; the commit ends the burst;
-// the window reads copies. One lock guards everything, and no call blocks on
-// anything but that lock.
+// The reader thread appends each chunk as it arrives; the committer ends the
+// burst when it takes the decoder's; the window reads copies. One lock guards
+// everything, and no call blocks on anything but that lock.
 //
 // Bounded: at most kMaxBursts ended bursts and kMaxBytes of them in all (the
 // newest always stays), and a burst keeps at most its first kMaxBytes bytes
