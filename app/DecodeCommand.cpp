@@ -1,29 +1,12 @@
 #include "app/DecodeCommand.h"
 
-#include "capture/ScaleDecoder.h"
+#include "capture/BurstReplay.h"
 #include "settings/Language.h"
 #include "store/TextCodec.h"
 
 #include <QFile>
 
 namespace {
-
-// The command line has no port: the gate is always open and no timer runs;
-// the commit happens after each file.
-class CFileHost final : public IDecoderHost
-{
-public:
-    explicit CFileHost(CScaleDecoder& decoder)
-        : m_decoder(decoder)
-    {
-    }
-    bool isPortOpen() const override { return true; }
-    void restartCommitTimer() override {}
-    CScaleDecoder& scaleDecoder() override { return m_decoder; }
-
-private:
-    CScaleDecoder& m_decoder;
-};
 
 QString jsonArray(const std::array<QString, kSlotCount>& items)
 {
@@ -76,7 +59,9 @@ int RunDecodeCommand(const QStringList& args, QTextStream& out, QTextStream& err
     const QString usage = QStringLiteral("usage: tarelog decode [--skip N] [--types DIGITS] [--codepage "
                                          "936|950|1252|65001] [--chunk N] FILE...\n");
     SLineLayout layout;
-    int codePage = ScaleCodePage(0, QLocale::system());
+    // The command line reads no settings: it runs in the system locale's language.
+    const QLocale system = QLocale::system();
+    int codePage = ScaleCodePage(0, ResolveLanguage(0, system), system);
     int chunk = 0;
     QStringList files;
     for (int i = 0; i < args.size(); ++i) {
@@ -149,16 +134,10 @@ int RunDecodeCommand(const QStringList& args, QTextStream& out, QTextStream& err
         bursts << f.readAll();
     }
 
-    SReading reading;
-    CScaleDecoder decoder(layout, reading, codePage);
-    CFileHost host(decoder);
+    // The command line has no port and no timer: each file is a burst, committed at its end.
+    CBurstReplay replay(layout, codePage);
     for (const QByteArray& burst : bursts) {
-        const auto* bytes = reinterpret_cast<const unsigned char*>(burst.constData());
-        const int size = static_cast<int>(burst.size());
-        const int step = chunk > 0 ? chunk : (size > 0 ? size : 1);
-        for (int off = 0; off < size; off += step)
-            OnScaleData(&host, bytes + off, std::min(step, size - off));
-        const SBurstCopy taken = decoder.takeBurst();
+        const SBurstCopy taken = replay.replay(burst, chunk).committed;
         out << "{\"names\":" << jsonArray(taken.lineNameAuto) << ",\"values\":" << jsonArray(taken.lineValue)
             << "}\n";
     }

@@ -219,7 +219,8 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     CTarelogDlg::SOptions dlgOptions;
     dlgOptions.language = language;
     dlgOptions.scaleCodePage =
-        ScaleCodePage(store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, 0), QLocale::system());
+        ScaleCodePage(store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, Defaults::kScaleCodePage),
+                      static_cast<ELanguage>(language), QLocale::system());
     dlgOptions.relaunch = [arguments = RelaunchArguments(startOptions)] { Relaunch(arguments); };
     // SIGINT and SIGTERM close the window through its close sequence.
     g_endRequested = false;

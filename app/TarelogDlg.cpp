@@ -75,6 +75,7 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     setObjectName(QStringLiteral("TarelogDlg"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_port.SetPortMapStore(&m_store);
+    m_committer.setPrintoutHistory(&m_printouts);
     // The capture side ends and stores readings on its own thread; the window shows them.
     connect(&m_committer, &CReadingCommitter::readingEnded, this, &CTarelogDlg::onReadingEnded);
     connect(&m_committer, &CReadingCommitter::readingStored, this, &CTarelogDlg::onReadingStored);
@@ -500,11 +501,17 @@ bool CTarelogDlg::ConnectTo(const QString& port, int baud, QString* errorText)
 void CTarelogDlg::OnSettings()
 {
     SLineLayout layout = m_decoder.layoutSnapshot();
-    CTarelogSetDlg dlg(layout, this);
+    const auto language = static_cast<ELanguage>(m_options.language);
+    CTarelogSetDlg::SScaleEncoding encoding;
+    encoding.stored = m_store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, Defaults::kScaleCodePage);
+    encoding.automatic = ScaleCodePage(Defaults::kScaleCodePage, language, QLocale::system());
+    CTarelogSetDlg dlg(layout, encoding, &m_printouts, this);
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_decoder.replaceLayout(layout);
     SaveLayout(m_store, layout);
+    m_store.WriteProfileInt(Keys::kSection, Keys::kScaleCodePage, encoding.stored);
+    m_decoder.setCodePage(ScaleCodePage(encoding.stored, language, QLocale::system()));
     BuildColumns();
     FillTodayList();
 }

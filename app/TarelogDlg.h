@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "capture/PrintoutHistory.h"
 #include "capture/ReadingCommitter.h"
 #include "capture/ScaleDecoder.h"
 #include "controls/AnchorLayout.h"
@@ -50,6 +51,7 @@ public:
     bool isPortOpen() const override;
     void restartCommitTimer() override;
     CScaleDecoder& scaleDecoder() override { return m_decoder; }
+    CPrintoutHistory* printoutHistory() override { return &m_printouts; }
 
     void BuildColumns();
     void FillTodayList();
@@ -121,6 +123,7 @@ private:
     SLineLayout m_layout;
     SReading m_reading;
     CScaleDecoder m_decoder;
+    CPrintoutHistory m_printouts; // the scale's last bursts, raw, for the settings dialog
     CReadingCommitter m_committer;
     CComPort m_port;
     DbConnection m_db;

@@ -1,5 +1,6 @@
 #include "capture/ReadingCommitter.h"
 
+#include "capture/PrintoutHistory.h"
 #include "capture/ScaleDecoder.h"
 #include "store/Readings.h"
 
@@ -94,6 +95,12 @@ void CReadingCommitter::collect(bool force)
         m_endTimer->start(roundUpMs(remaining));
     else
         m_endTimer->stop();
+    // The kept bytes end where the decoder's burst ended. Two at once happen only
+    // when a late line sealed a burst before this thread came round: the kept
+    // bytes then end after the later one's lines too.
+    if (m_printouts)
+        for (size_t i = 0; i < ended.size(); ++i)
+            m_printouts->endBurst();
     for (SSealedBurst& burst : ended) {
         emit readingEnded(burst);
         SReading reading;

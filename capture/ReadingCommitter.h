@@ -12,6 +12,7 @@
 #include <deque>
 #include <vector>
 
+class CPrintoutHistory;
 class CScaleDecoder;
 class QTimer;
 
@@ -38,6 +39,10 @@ public:
 
     explicit CReadingCommitter(CScaleDecoder& decoder, QObject* parent = nullptr);
     ~CReadingCommitter() override;
+
+    // Where the raw printouts are kept: each burst ended here ends there too.
+    // Set before start().
+    void setPrintoutHistory(CPrintoutHistory* printouts) { m_printouts = printouts; }
 
     // Starts the thread. db is the connection readings go to (its table exists);
     // null when the window runs without a database: bursts still end and are
@@ -75,6 +80,7 @@ private:
     void storeWaiting();
 
     CScaleDecoder& m_decoder;
+    CPrintoutHistory* m_printouts = nullptr;
     QThread m_thread;
     QObject* m_context = nullptr; // lives on m_thread; owns the timers
     QTimer* m_endTimer = nullptr;

@@ -1,5 +1,6 @@
 #include "capture/ScaleDecoder.h"
 
+#include "capture/PrintoutHistory.h"
 #include "store/TextCodec.h"
 
 #include <algorithm>
@@ -329,5 +330,8 @@ void OnScaleData(void* user, const unsigned char* bytes, int count)
     auto* host = static_cast<IDecoderHost*>(user);
     if (!host || !host->isPortOpen())
         return;
+    // Kept before the decoder sees them, so a burst the decoder ends has its bytes here.
+    if (CPrintoutHistory* history = host->printoutHistory())
+        history->append(bytes, count);
     host->scaleDecoder().feed(bytes, count, host);
 }

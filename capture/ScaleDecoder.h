@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CPrintoutHistory;
+
 // What the decoder needs of its owner (the main window): whether its port is
 // open, and a way to restart the commit timer that is safe from the reader thread.
 class IDecoderHost
@@ -17,6 +19,8 @@ public:
     virtual bool isPortOpen() const = 0;
     virtual void restartCommitTimer() = 0;
     virtual class CScaleDecoder& scaleDecoder() = 0;
+    // Where the raw bytes are kept for the operator to see; none by default.
+    virtual CPrintoutHistory* printoutHistory() { return nullptr; }
 };
 
 // Turns the bytes the scale prints into labels and values of the nine slots.

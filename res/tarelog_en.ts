@@ -17,6 +17,117 @@
     </message>
 </context>
 <context>
+    <name>CPrintoutPane</name>
+    <message>
+        <source>Last printout from the scale</source>
+        <translation>Last printout from the scale</translation>
+    </message>
+    <message>
+        <source>Scale encoding</source>
+        <translation>Scale encoding</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Printed</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>Use</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>Value</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Raw bytes</source>
+        <translation>Raw bytes</translation>
+    </message>
+    <message>
+        <source>Save printout...</source>
+        <translation>Save printout...</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese (%1)</source>
+        <translation>Simplified Chinese (%1)</translation>
+    </message>
+    <message>
+        <source>Traditional Chinese (%1)</source>
+        <translation>Traditional Chinese (%1)</translation>
+    </message>
+    <message>
+        <source>Western (%1)</source>
+        <translation>Western (%1)</translation>
+    </message>
+    <message>
+        <source>Unicode (%1)</source>
+        <translation>Unicode (%1)</translation>
+    </message>
+    <message>
+        <source>Automatic (%1)</source>
+        <translation>Automatic (%1)</translation>
+    </message>
+    <message>
+        <source>Nothing has been received from the scale yet. Connect the scale, then press Print on it: its printout appears here.</source>
+        <translation>Nothing has been received from the scale yet. Connect the scale, then press Print on it: its printout appears here.</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>skipped</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>line %1</translation>
+    </message>
+    <message>
+        <source>line %1 (not shown)</source>
+        <translation>line %1 (not shown)</translation>
+    </message>
+    <message>
+        <source>Printed at %1: %2 bytes, %3 lines.</source>
+        <translation>Printed at %1: %2 bytes, %3 lines.</translation>
+    </message>
+    <message>
+        <source>%1 bytes received, but no line has ended yet: lines end with LF (␊). The raw bytes show what the scale sends.</source>
+        <translation>%1 bytes received, but no line has ended yet: lines end with LF (␊). The raw bytes show what the scale sends.</translation>
+    </message>
+    <message>
+        <source>Receiving: %1 bytes, %2 lines so far.</source>
+        <translation>Receiving: %1 bytes, %2 lines so far.</translation>
+    </message>
+    <message>
+        <source>Only its first %1 bytes are kept.</source>
+        <translation>Only its first %1 bytes are kept.</translation>
+    </message>
+    <message>
+        <source>Adjust the settings on the left until every line reads right.</source>
+        <translation>Adjust the settings on the left until every line reads right.</translation>
+    </message>
+    <message>
+        <source>Save printout</source>
+        <translation>Save printout</translation>
+    </message>
+    <message>
+        <source>Printouts (*.txt);;All files (*)</source>
+        <translation>Printouts (*.txt);;All files (*)</translation>
+    </message>
+    <message>
+        <source>The printout could not be saved to %1: %2</source>
+        <translation>The printout could not be saved to %1: %2</translation>
+    </message>
+    <message>
+        <source>Saved to %1; &quot;tarelog decode&quot; reads it.</source>
+        <translation>Saved to %1; &quot;tarelog decode&quot; reads it.</translation>
+    </message>
+</context>
+<context>
     <name>CShowAllDataDlg</name>
     <message>
         <source>Id</source>

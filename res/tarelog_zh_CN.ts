@@ -17,6 +17,117 @@
     </message>
 </context>
 <context>
+    <name>CPrintoutPane</name>
+    <message>
+        <source>Last printout from the scale</source>
+        <translation>电子秤最近一次打印</translation>
+    </message>
+    <message>
+        <source>Scale encoding</source>
+        <translation>电子秤编码</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>打印内容</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>用作</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>逐行</translation>
+    </message>
+    <message>
+        <source>Raw bytes</source>
+        <translation>原始字节</translation>
+    </message>
+    <message>
+        <source>Save printout...</source>
+        <translation>保存打印内容...</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese (%1)</source>
+        <translation>简体中文 (%1)</translation>
+    </message>
+    <message>
+        <source>Traditional Chinese (%1)</source>
+        <translation>繁体中文 (%1)</translation>
+    </message>
+    <message>
+        <source>Western (%1)</source>
+        <translation>西欧 (%1)</translation>
+    </message>
+    <message>
+        <source>Unicode (%1)</source>
+        <translation>Unicode (%1)</translation>
+    </message>
+    <message>
+        <source>Automatic (%1)</source>
+        <translation>自动 (%1)</translation>
+    </message>
+    <message>
+        <source>Nothing has been received from the scale yet. Connect the scale, then press Print on it: its printout appears here.</source>
+        <translation>尚未收到电子秤的数据。请先连接电子秤，再按电子秤上的打印键，打印内容会显示在这里。</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>跳过</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>第%1行</translation>
+    </message>
+    <message>
+        <source>line %1 (not shown)</source>
+        <translation>第%1行(不显示)</translation>
+    </message>
+    <message>
+        <source>Printed at %1: %2 bytes, %3 lines.</source>
+        <translation>%1 打印：%2 字节，%3 行。</translation>
+    </message>
+    <message>
+        <source>%1 bytes received, but no line has ended yet: lines end with LF (␊). The raw bytes show what the scale sends.</source>
+        <translation>已收到 %1 字节，但还没有一行结束：每行以 LF (␊) 结尾。原始字节显示电子秤发送的内容。</translation>
+    </message>
+    <message>
+        <source>Receiving: %1 bytes, %2 lines so far.</source>
+        <translation>正在接收：已收到 %1 字节，%2 行。</translation>
+    </message>
+    <message>
+        <source>Only its first %1 bytes are kept.</source>
+        <translation>只保留了前 %1 字节。</translation>
+    </message>
+    <message>
+        <source>Adjust the settings on the left until every line reads right.</source>
+        <translation>调整左边的设置，直到每一行都读取正确。</translation>
+    </message>
+    <message>
+        <source>Save printout</source>
+        <translation>保存打印内容</translation>
+    </message>
+    <message>
+        <source>Printouts (*.txt);;All files (*)</source>
+        <translation>打印内容 (*.txt);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>The printout could not be saved to %1: %2</source>
+        <translation>打印内容无法保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Saved to %1; &quot;tarelog decode&quot; reads it.</source>
+        <translation>已保存到 %1，&quot;tarelog decode&quot; 可以读取它。</translation>
+    </message>
+</context>
+<context>
     <name>CShowAllDataDlg</name>
     <message>
         <source>Id</source>

@@ -17,6 +17,117 @@
     </message>
 </context>
 <context>
+    <name>CPrintoutPane</name>
+    <message>
+        <source>Last printout from the scale</source>
+        <translation>電子秤最近一次打印</translation>
+    </message>
+    <message>
+        <source>Scale encoding</source>
+        <translation>電子秤編碼</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>打印內容</translation>
+    </message>
+    <message>
+        <source>Use</source>
+        <translation>用作</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>值</translation>
+    </message>
+    <message>
+        <source>Lines</source>
+        <translation>逐行</translation>
+    </message>
+    <message>
+        <source>Raw bytes</source>
+        <translation>原始字節</translation>
+    </message>
+    <message>
+        <source>Save printout...</source>
+        <translation>保存打印內容...</translation>
+    </message>
+    <message>
+        <source>Simplified Chinese (%1)</source>
+        <translation>簡體中文 (%1)</translation>
+    </message>
+    <message>
+        <source>Traditional Chinese (%1)</source>
+        <translation>繁體中文 (%1)</translation>
+    </message>
+    <message>
+        <source>Western (%1)</source>
+        <translation>西歐 (%1)</translation>
+    </message>
+    <message>
+        <source>Unicode (%1)</source>
+        <translation>Unicode (%1)</translation>
+    </message>
+    <message>
+        <source>Automatic (%1)</source>
+        <translation>自動 (%1)</translation>
+    </message>
+    <message>
+        <source>Nothing has been received from the scale yet. Connect the scale, then press Print on it: its printout appears here.</source>
+        <translation>尚未收到電子秤的數據。請先連接電子秤，再按電子秤上的打印鍵，打印內容會顯示在這裡。</translation>
+    </message>
+    <message>
+        <source>skipped</source>
+        <translation>跳過</translation>
+    </message>
+    <message>
+        <source>line %1</source>
+        <translation>第%1行</translation>
+    </message>
+    <message>
+        <source>line %1 (not shown)</source>
+        <translation>第%1行(不顯示)</translation>
+    </message>
+    <message>
+        <source>Printed at %1: %2 bytes, %3 lines.</source>
+        <translation>%1 打印：%2 字節，%3 行。</translation>
+    </message>
+    <message>
+        <source>%1 bytes received, but no line has ended yet: lines end with LF (␊). The raw bytes show what the scale sends.</source>
+        <translation>已收到 %1 字節，但還沒有一行結束：每行以 LF (␊) 結尾。原始字節顯示電子秤發送的內容。</translation>
+    </message>
+    <message>
+        <source>Receiving: %1 bytes, %2 lines so far.</source>
+        <translation>正在接收：已收到 %1 字節，%2 行。</translation>
+    </message>
+    <message>
+        <source>Only its first %1 bytes are kept.</source>
+        <translation>只保留了前 %1 字節。</translation>
+    </message>
+    <message>
+        <source>Adjust the settings on the left until every line reads right.</source>
+        <translation>調整左邊的設置，直到每一行都讀取正確。</translation>
+    </message>
+    <message>
+        <source>Save printout</source>
+        <translation>保存打印內容</translation>
+    </message>
+    <message>
+        <source>Printouts (*.txt);;All files (*)</source>
+        <translation>打印內容 (*.txt);;所有文件 (*)</translation>
+    </message>
+    <message>
+        <source>The printout could not be saved to %1: %2</source>
+        <translation>打印內容無法保存到 %1：%2</translation>
+    </message>
+    <message>
+        <source>Saved to %1; &quot;tarelog decode&quot; reads it.</source>
+        <translation>已保存到 %1，&quot;tarelog decode&quot; 可以讀取它。</translation>
+    </message>
+</context>
+<context>
     <name>CShowAllDataDlg</name>
     <message>
         <source>Id</source>

@@ -39,10 +39,12 @@ int CodePageForLanguage(ELanguage language)
     }
 }
 
-int ScaleCodePage(int storedOverride, const QLocale& system)
+int ScaleCodePage(int storedOverride, ELanguage interfaceLanguage, const QLocale& system)
 {
     if (CTextCodec::isKnownCodePage(storedOverride))
         return storedOverride;
+    if (interfaceLanguage == LangSimplifiedChinese || interfaceLanguage == LangTraditionalChinese)
+        return CodePageForLanguage(interfaceLanguage);
     return CodePageForLanguage(ResolveLanguage(0, system));
 }
 

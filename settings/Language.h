@@ -20,9 +20,11 @@ ELanguage ResolveLanguage(int stored, const QLocale& system);
 // (936, 950, 1252); used to read database values that are not UTF-8.
 int CodePageForLanguage(ELanguage language);
 
-// The code page the scale's bytes are decoded with: that of the system locale's
-// language, unless ScaleCodePage (936, 950, 1252 or 65001) says otherwise.
-int ScaleCodePage(int storedOverride, const QLocale& system);
+// The code page the scale's bytes are decoded with: ScaleCodePage when it names
+// one (936, 950, 1252 or 65001); otherwise (0, automatic) that of the interface
+// language when it is Chinese, as many Chinese desktops run an English or C
+// locale, else that of the system locale's language.
+int ScaleCodePage(int storedOverride, ELanguage interfaceLanguage, const QLocale& system);
 
 // Qt locale name of the translation file: "zh_CN", "zh_TW" or "en".
 QString TranslationSuffix(ELanguage language);

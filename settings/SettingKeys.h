@@ -37,5 +37,6 @@ inline const QString kPortsSection = QStringLiteral("Ports");
 namespace Defaults {
 inline constexpr int kLanguage = -1;
 inline constexpr int kPortIndex = 0;
-inline constexpr int kBaudIndex = 3; // 9600
+inline constexpr int kBaudIndex = 3;     // 9600
+inline constexpr int kScaleCodePage = 0; // automatic: from the interface language or the system locale
 } // namespace Defaults

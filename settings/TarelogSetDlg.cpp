@@ -1,6 +1,7 @@
 #include "TarelogSetDlg.h"
 
 #include "controls/DialogUnits.h"
+#include "settings/PrintoutPane.h"
 
 #include <QComboBox>
 #include <QFontMetrics>
@@ -17,6 +18,9 @@ namespace {
 constexpr int kWidth = 303;
 constexpr int kHeight = 204;
 constexpr int kMargin = 7;
+// The printout pane, right of the settings.
+constexpr int kPaneGap = 10;
+constexpr int kPaneWidth = 280;
 
 constexpr int kFieldHeight = 14;
 constexpr int kTextHeight = 8;
@@ -83,7 +87,18 @@ CTarelogSetDlg::CTarelogSetDlg(SLineLayout& layout, QWidget* parent)
     : QDialog(parent)
     , m_layout(layout)
 {
-    createControls();
+    const SScaleEncoding encoding;
+    createControls(encoding.stored, encoding.automatic, nullptr);
+    OnInitDialog();
+}
+
+CTarelogSetDlg::CTarelogSetDlg(SLineLayout& layout, SScaleEncoding& encoding,
+                               const CPrintoutHistory* printouts, QWidget* parent)
+    : QDialog(parent)
+    , m_layout(layout)
+    , m_encoding(&encoding)
+{
+    createControls(encoding.stored, encoding.automatic, printouts);
     OnInitDialog();
 }
 
@@ -93,7 +108,8 @@ bool CTarelogSetDlg::chineseTemplate()
     return tr("lines valid data") != QLatin1String("lines valid data");
 }
 
-void CTarelogSetDlg::createControls()
+void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
+                                    const CPrintoutHistory* printouts)
 {
     setWindowTitle(tr("Data logging settings"));
     const bool chinese = chineseTemplate();
@@ -227,7 +243,16 @@ void CTarelogSetDlg::createControls()
     place(m_cancel, dialogWidth - 50, 190, 50, kFieldHeight);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    setFixedSize(du.x(dialogWidth + 2 * kMargin), du.y(kHeight + 2 * kMargin));
+    // The printout pane, beside the settings it reads the printout with.
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    place(divider, dialogWidth + kPaneGap / 2 - 1, 0, 2, kHeight);
+    m_printout = new CPrintoutPane(printouts, storedCodePage, automaticCodePage, this);
+    m_printout->setObjectName(QStringLiteral("printoutPane"));
+    place(m_printout, dialogWidth + kPaneGap, 0, kPaneWidth, kHeight);
+
+    setFixedSize(du.x(dialogWidth + kPaneGap + kPaneWidth + 2 * kMargin), du.y(kHeight + 2 * kMargin));
 }
 
 void CTarelogSetDlg::OnInitDialog()
@@ -244,6 +269,18 @@ void CTarelogSetDlg::OnInitDialog()
     }
     for (int k = 0; k < kUserParamCount; ++k)
         m_params[k]->setText(m_layout.userName[k]);
+
+    // From here on, every change of a choice the decoder reads shows in the printout.
+    for (QComboBox* list : {m_skipList, m_dataLineList})
+        connect(list, &QComboBox::currentIndexChanged, this, &CTarelogSetDlg::updatePrintout);
+    for (QComboBox* type : m_types)
+        connect(type, &QComboBox::currentIndexChanged, this, &CTarelogSetDlg::updatePrintout);
+    updatePrintout();
+}
+
+void CTarelogSetDlg::updatePrintout()
+{
+    m_printout->setChoices(choices());
 }
 
 void CTarelogSetDlg::OnModeSelected(int mode)
@@ -273,17 +310,26 @@ void CTarelogSetDlg::OnRestoreDefaults()
         m_params[k]->setText(defaults.userName[k]);
 }
 
-void CTarelogSetDlg::OnOK()
+SLineLayout CTarelogSetDlg::choices() const
 {
     // Taken as shown, unvalidated; a list without a selection gives -1 (no data lines: 0).
-    m_layout.skipLines = m_skipList->currentIndex();
+    SLineLayout layout = m_layout;
+    layout.skipLines = m_skipList->currentIndex();
     const int dataIndex = m_dataLineList->currentIndex();
-    m_layout.dataLines = dataIndex < 0 ? 0 : dataIndex + 1;
+    layout.dataLines = dataIndex < 0 ? 0 : dataIndex + 1;
     for (int slot = 0; slot < kSlotCount; ++slot) {
-        m_layout.lineName[slot] = m_names[slot]->text();
-        m_layout.lineType[slot] = m_types[slot]->currentIndex();
+        layout.lineName[slot] = m_names[slot]->text();
+        layout.lineType[slot] = m_types[slot]->currentIndex();
     }
     for (int k = 0; k < kUserParamCount; ++k)
-        m_layout.userName[k] = m_params[k]->text();
+        layout.userName[k] = m_params[k]->text();
+    return layout;
+}
+
+void CTarelogSetDlg::OnOK()
+{
+    m_layout = choices();
+    if (m_encoding)
+        m_encoding->stored = m_printout->codePageChoice();
     accept();
 }

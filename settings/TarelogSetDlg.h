@@ -6,6 +6,8 @@
 
 #include <array>
 
+class CPrintoutHistory;
+class CPrintoutPane;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -15,6 +17,9 @@ class QPushButton;
 // data lines shown, text or number and a column name per slot) and the labels of
 // the three operator parameters. It edits the layout it is given, and only when
 // the operator confirms with OK.
+//
+// Beside the settings, a pane shows the scale's last printout read with them as
+// they are being chosen, and offers the scale's encoding.
 class CTarelogSetDlg : public QDialog
 {
     Q_OBJECT
@@ -24,7 +29,20 @@ public:
     static constexpr int kSkipChoices = 10;     // "0".."9"
     static constexpr int kDataLineChoices = 10; // "1".."10"
 
+    // The scale's encoding as the dialog edits it: the ScaleCodePage setting
+    // (0: automatic) and what automatic means on this desktop.
+    struct SScaleEncoding
+    {
+        int stored = 0;
+        int automatic = 1252;
+    };
+
     explicit CTarelogSetDlg(SLineLayout& layout, QWidget* parent = nullptr);
+    // With the printouts kept so far (may be null) and the encoding, which OK also sets.
+    CTarelogSetDlg(SLineLayout& layout, SScaleEncoding& encoding, const CPrintoutHistory* printouts,
+                   QWidget* parent = nullptr);
+
+    CPrintoutPane* printoutPane() const { return m_printout; }
 
 public slots:
     // A printout preset was picked from the mode list.
@@ -36,10 +54,14 @@ private:
     // The Chinese windows lay a few controls out differently from the English one.
     static bool chineseTemplate();
 
-    void createControls();
+    void createControls(int storedCodePage, int automaticCodePage, const CPrintoutHistory* printouts);
     void OnInitDialog();
+    // The layout as the controls show it now.
+    SLineLayout choices() const;
+    void updatePrintout();
 
     SLineLayout& m_layout;
+    SScaleEncoding* m_encoding = nullptr;
 
     QComboBox* m_modeList = nullptr;
     QComboBox* m_skipList = nullptr;
@@ -52,4 +74,5 @@ private:
     QPushButton* m_restoreDefaults = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
+    CPrintoutPane* m_printout = nullptr;
 };

@@ -2,17 +2,21 @@
 // files: a look at what the operator sees. usage: tarelog-screenshots OUTDIR
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
+#include "capture/PrintoutHistory.h"
 #include "controls/ComboBoxMy.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "settings/Language.h"
+#include "settings/PrintoutPane.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
 #include "store/Readings.h"
+#include "tools/ScaleSimulator.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTranslator>
@@ -91,10 +95,24 @@ int main(int argc, char* argv[])
         dlg.show();
         save(dlg, QStringLiteral("%1/main_%2.png").arg(out, suffix));
 
+        // The settings with a printout of the virtual scale; Chinese labels where the
+        // interface is Simplified Chinese.
         SLineLayout layout = dlg.scaleDecoder().layoutSnapshot();
-        CTarelogSetDlg settings(layout, &dlg);
+        CScaleSimulator scale(
+            lang == LangSimplifiedChinese ? QStringLiteral("ticket-cn") : QStringLiteral("ticket"), true, 7);
+        const QByteArray burst = scale.NextBurst();
+        CPrintoutHistory printouts;
+        printouts.append(reinterpret_cast<const unsigned char*>(burst.constData()), int(burst.size()));
+        printouts.endBurst();
+        CTarelogSetDlg::SScaleEncoding encoding;
+        encoding.automatic = ScaleCodePage(Defaults::kScaleCodePage, lang, QLocale::system());
+        CTarelogSetDlg settings(layout, encoding, &printouts, &dlg);
         settings.show();
         save(settings, QStringLiteral("%1/settings_%2.png").arg(out, suffix));
+        if (auto* tabs = settings.findChild<QTabWidget*>(QStringLiteral("printoutTabs"))) {
+            tabs->setCurrentIndex(1);
+            save(settings, QStringLiteral("%1/settings_raw_%2.png").arg(out, suffix));
+        }
 
         int port = 2, baud = 3;
         CConnectDlg connectPanel(port, baud, false, &dlg, [](QStringList& names, QList<int>& numbers) {

@@ -8,6 +8,7 @@ packages=(
     libsqlite3-dev libgsf-1-dev libxlsxwriter-dev libgl-dev
     python3 python3-xlrd python3-openpyxl sqlite3 locales
     xvfb xauth fonts-wqy-microhei
+    fonts-freefont-ttf # glyphs for the control characters' symbols (␂ ␍ ␊) in the printout pane
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -1,2 +1,3 @@
-add_executable(tarelog-screenshots ${CMAKE_CURRENT_SOURCE_DIR}/Screenshots.cpp)
+add_executable(tarelog-screenshots ${CMAKE_CURRENT_SOURCE_DIR}/Screenshots.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ScaleSimulator.h ${CMAKE_CURRENT_SOURCE_DIR}/ScaleSimulator.cpp)
 target_link_libraries(tarelog-screenshots PRIVATE tarelog_gui)

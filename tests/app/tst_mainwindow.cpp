@@ -8,15 +8,19 @@
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
 #include "records/ShowAllDataDlg.h"
+#include "settings/PrintoutPane.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
+#include "store/TextCodec.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableWidget>
 #include <QTranslator>
 #include <QtTest>
 
@@ -576,6 +580,99 @@ private slots:
         answerer.onDialog = [](QDialog* d) { d->reject(); };
         dlg->OnSettings();
         QCOMPARE(headings(dlg->list()).size(), 7);
+    }
+
+    // The settings dialog reads the port's last burst with the choices being made
+    // and follows a burst that arrives while it is open; the live decoder and the
+    // stored settings change on OK only.
+    void printoutPaneChangesNothingUntilOk_data()
+    {
+        QTest::addColumn<bool>("confirm");
+        QTest::newRow("OK") << true;
+        QTest::newRow("Cancel") << false;
+    }
+    void printoutPaneChangesNothingUntilOk()
+    {
+        QFETCH(bool, confirm);
+        m_store->WriteProfileInt(Keys::kSection, Keys::kScaleCodePage, 1252);
+        auto dlg = makeWindow();
+        CPtyScale scale;
+        QString error;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, &error));
+        const QByteArray chinese = CTextCodec::encode(
+            936, QString::fromUtf8("\x02  称重单 01\r\n毛重: 12.50kg\r\n皮重:  0.50kg\r\n"));
+        scale.print(chinese);
+        QTRY_COMPARE(dlg->rowCount(), 1);
+
+        struct SSeen
+        {
+            int polls = 0;
+            int rows = -1;
+            QString use1, name1Before, name1After;
+            int liveCodePage = 0;
+            int liveSkip = -1;
+            QString storedSkip, storedCodePage;
+            int rowsOfNewBurst = -1;
+        } seen;
+        CModalAnswerer answerer;
+        answerer.onDialog = [&](QDialog* d) {
+            auto* table = d->findChild<QTableWidget*>("printoutLines");
+            auto* skip = d->findChild<QComboBox*>("skipList");
+            auto* codePages = d->findChild<QComboBox*>("codePageList");
+            if (!table || !skip || !codePages)
+                return d->reject();
+            auto cell = [table](int row, int column) {
+                return table->item(row, column) ? table->item(row, column)->text() : QString();
+            };
+            if (seen.polls++ == 0) {
+                seen.rows = table->rowCount();
+                seen.name1Before = cell(1, CPrintoutPane::ColName);
+                skip->setCurrentIndex(1);
+                codePages->setCurrentIndex(codePages->findData(936));
+                seen.use1 = cell(1, CPrintoutPane::ColUse);
+                seen.name1After = cell(1, CPrintoutPane::ColName);
+                seen.liveCodePage = dlg->scaleDecoder().codePage();
+                seen.liveSkip = dlg->scaleDecoder().layoutSnapshot().skipLines;
+                seen.storedSkip = m_store->GetProfileString(Keys::kSection, Keys::kSkipLines);
+                seen.storedCodePage = m_store->GetProfileString(Keys::kSection, Keys::kScaleCodePage);
+                scale.print("A: 1\r\nB: 2\r\n");
+                return;
+            }
+            // Up to about five seconds for the new burst to show.
+            if (table->rowCount() != 2 && seen.polls < 250)
+                return;
+            seen.rowsOfNewBurst = table->rowCount();
+            if (confirm)
+                d->findChild<QPushButton*>("okButton")->click();
+            else
+                d->reject();
+        };
+        dlg->OnSettings();
+
+        QCOMPARE(seen.rows, 3);
+        QVERIFY(seen.name1Before != QString::fromUtf8("毛重"));
+        QCOMPARE(seen.use1, QString("line 1"));
+        QCOMPARE(seen.name1After, QString::fromUtf8("毛重"));
+        QCOMPARE(seen.liveCodePage, 1252);
+        QCOMPARE(seen.liveSkip, 0);
+        QCOMPARE(seen.storedSkip, QString());
+        QCOMPARE(seen.storedCodePage, QString("1252"));
+        QCOMPARE(seen.rowsOfNewBurst, 2);
+        QCOMPARE(dlg->rowCount(), 2);
+
+        QCOMPARE(dlg->scaleDecoder().codePage(), confirm ? 936 : 1252);
+        QCOMPARE(dlg->scaleDecoder().layoutSnapshot().skipLines, confirm ? 1 : 0);
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleCodePage, -1), confirm ? 936 : 1252);
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kSkipLines),
+                 confirm ? QString("1") : QString());
+
+        // The next weighing is read with what was confirmed.
+        scale.print(chinese);
+        QTRY_COMPARE(dlg->rowCount(), 3);
+        if (confirm)
+            QCOMPARE(dlg->list().headerText(1), QString::fromUtf8("毛重"));
+        else
+            QVERIFY(dlg->list().headerText(2) != QString::fromUtf8("毛重"));
     }
 
     void toolbarAndAnchors()

@@ -129,11 +129,16 @@ private slots:
 
     void scaleCodePage()
     {
-        QCOMPARE(ScaleCodePage(0, QLocale("zh_CN")), 936);
-        QCOMPARE(ScaleCodePage(0, QLocale("de_DE")), 1252);
-        QCOMPARE(ScaleCodePage(65001, QLocale("zh_CN")), 65001);
-        QCOMPARE(ScaleCodePage(950, QLocale("en_US")), 950);
-        QCOMPARE(ScaleCodePage(437, QLocale("en_US")), 1252); // unknown override ignored
+        QCOMPARE(ScaleCodePage(0, LangEnglish, QLocale("zh_CN")), 936);
+        QCOMPARE(ScaleCodePage(0, LangEnglish, QLocale("de_DE")), 1252);
+        QCOMPARE(ScaleCodePage(65001, LangEnglish, QLocale("zh_CN")), 65001);
+        QCOMPARE(ScaleCodePage(950, LangEnglish, QLocale("en_US")), 950);
+        QCOMPARE(ScaleCodePage(437, LangEnglish, QLocale("en_US")), 1252); // unknown override ignored
+        // Automatic follows a Chinese interface language over the system locale.
+        QCOMPARE(ScaleCodePage(0, LangSimplifiedChinese, QLocale("en_US")), 936);
+        QCOMPARE(ScaleCodePage(0, LangTraditionalChinese, QLocale("C")), 950);
+        QCOMPARE(ScaleCodePage(0, LangTraditionalChinese, QLocale("zh_CN")), 950);
+        QCOMPARE(ScaleCodePage(1252, LangSimplifiedChinese, QLocale("zh_CN")), 1252);
     }
 };
 
