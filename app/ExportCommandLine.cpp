@@ -102,6 +102,11 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         err << "tarelog export: --from and --to want dates as YYYY-MM-DD\n" << usage;
         return 2;
     }
+    // The browser shows an empty list for such a range; asked for a file, say why there is none.
+    if (from > to) {
+        err << "tarelog export: --from " << from << " is after --to " << to << "\n";
+        return 2;
+    }
     if (path.isEmpty()) {
         err << "tarelog export: no output file given\n" << usage;
         return 2;

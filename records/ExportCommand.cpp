@@ -49,12 +49,11 @@ void showError(const SExportHooks& hooks, QWidget* parent, const QString& text)
         QMessageBox::warning(parent, caption, text);
 }
 
-void openFile(const SExportHooks& hooks, const QString& path)
+bool openFile(const SExportHooks& hooks, const QString& path)
 {
     if (hooks.openFile)
-        hooks.openFile(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        return hooks.openFile(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace
@@ -163,7 +162,12 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
 
     // The same words in every language.
     if (ask(hooks, parent,
-            QStringLiteral("导出报表保存于") + QDir::toNativeSeparators(path) + QStringLiteral("是否打开?")))
-        openFile(hooks, path);
+            QStringLiteral("导出报表保存于") + QDir::toNativeSeparators(path) +
+                QStringLiteral("是否打开?")) &&
+        !openFile(hooks, path))
+        showError(hooks, parent,
+                  QCoreApplication::translate("ExportCommand",
+                                              "%1 is saved, but the system has no program to open it.")
+                      .arg(QDir::toNativeSeparators(path)));
     return 1;
 }

@@ -22,8 +22,9 @@ struct SExportHooks
     std::function<bool(QWidget* parent, const QString& caption, const QString& text)> ask;
     // A message about a failure, with an OK button.
     std::function<void(QWidget* parent, const QString& caption, const QString& text)> showError;
-    // Opens the saved workbook in the program the system associates with it.
-    std::function<void(const QString& path)> openFile;
+    // Opens the saved workbook in the program the system associates with it;
+    // false when the system has none or it would not start.
+    std::function<bool(const QString& path)> openFile;
     // Lists with more rows than this are written behind a progress dialog.
     int progressRows = 2000;
 };

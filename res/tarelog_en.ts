@@ -407,6 +407,10 @@ leaving it blank to indicate that the custom parameter is not used</translation>
         <translation>The workbook could not be saved as %1.
 %2</translation>
     </message>
+    <message>
+        <source>%1 is saved, but the system has no program to open it.</source>
+        <translation>%1 is saved, but the system has no program to open it.</translation>
+    </message>
 </context>
 <context>
     <name>ListExport</name>

@@ -404,6 +404,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <translation>无法将工作簿保存为 %1。
 %2</translation>
     </message>
+    <message>
+        <source>%1 is saved, but the system has no program to open it.</source>
+        <translation>%1 已保存，但系统中没有能打开它的程序。</translation>
+    </message>
 </context>
 <context>
     <name>ListExport</name>

@@ -404,6 +404,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <translation>無法將工作簿保存為 %1。
 %2</translation>
     </message>
+    <message>
+        <source>%1 is saved, but the system has no program to open it.</source>
+        <translation>%1 已儲存，但系統中沒有能開啟它的程式。</translation>
+    </message>
 </context>
 <context>
     <name>ListExport</name>

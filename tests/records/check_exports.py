@@ -256,6 +256,12 @@ def check_search(tarelog, out, locale_env):
     run = export("out.txt")
     ck.expect(run.returncode == 2 and ".xlsx" in run.stderr and not os.path.exists(os.path.join(work, "out.txt")),
               "an unknown suffix: exit %d, %r" % (run.returncode, run.stderr))
+    # A range that ends before it starts: an error, no file.
+    run = subprocess.run([tarelog, "export", "--from", "2024-03-02", "--to", "2024-03-01", "backwards.csv"],
+                         cwd=work, env=env, capture_output=True, text=True, timeout=120)
+    ck.expect(run.returncode == 2 and "after" in run.stderr and
+              not os.path.exists(os.path.join(work, "backwards.csv")),
+              "--from after --to: exit %d, %r" % (run.returncode, run.stderr))
     if ck.failures:
         return ck.failures
 

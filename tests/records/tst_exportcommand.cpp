@@ -12,6 +12,7 @@ struct SScript
     QString chosenFilter; // empty: the one the dialog preselects
     bool replace = true;
     bool open = false;
+    bool opens = true; // the system has a program for the file
 
     QStringList initialNames;
     QStringList filters;
@@ -37,7 +38,10 @@ struct SScript
             return text.contains(QStringLiteral("已经存在")) ? replace : open;
         };
         h.showError = [this](QWidget*, const QString&, const QString& text) { errors << text; };
-        h.openFile = [this](const QString& path) { opened << path; };
+        h.openFile = [this](const QString& path) {
+            opened << path;
+            return opens;
+        };
         return h;
     }
 };
@@ -175,6 +179,20 @@ private slots:
                                                QDir::toNativeSeparators(path) + "是否打开?"});
         QCOMPARE(script.opened, open ? QStringList{path} : QStringList{});
         QVERIFY(script.errors.isEmpty());
+    }
+
+    // The operator wants the file opened and the system has no program for it: said so.
+    void noProgramToOpenIsSaid()
+    {
+        SScript script;
+        script.chosenPath = m_dir.filePath("unopenable.csv");
+        script.open = true;
+        script.opens = false;
+        QCOMPARE(ExportListToExcel(nullptr, m_table, m_title, script.hooks()), 1);
+        QCOMPARE(script.opened, QStringList{script.chosenPath});
+        QCOMPARE(script.errors.size(), 1);
+        QVERIFY(script.errors.first().contains(QDir::toNativeSeparators(script.chosenPath)));
+        QVERIFY(QFileInfo(script.chosenPath).isFile()); // saved all the same
     }
 
     void existingFile_data()
