@@ -63,8 +63,13 @@ int ColumnWidthFor(double digits)
 {
     // Excel's own conversion for Arial 10 (a 7-pixel digit plus 5 pixels of
     // padding): 256 per digit and 256 * 5 / 7 for the padding.
+    // A column of empty texts keeps the default width; any other is fitted to
+    // its texts, narrower than the default too (a column of row numbers), as a
+    // spreadsheet's own fit does.
+    if (digits <= 0.0)
+        return kDefaultWidth;
     const double width = std::floor(256.0 * (digits + kMargin) + 256.0 * kPaddingPixels / kDigitPixels);
-    return static_cast<int>(std::clamp(width, double(kDefaultWidth), double(kMaxWidth)));
+    return static_cast<int>(std::min(width, double(kMaxWidth)));
 }
 
 double ColumnCharacters(int width)

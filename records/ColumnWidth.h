@@ -11,8 +11,9 @@
 double TextWidthInDigits(QStringView text);
 
 // The column width (1/256 of a character, padding included) that shows a text
-// of the given width, with a little room to spare; never below the default
-// column width and never above the widest column a sheet allows.
+// of the given width, with a little room to spare, narrower than the default
+// width where the texts are narrow; the default width for empty texts, and
+// never above the widest column a sheet allows.
 int ColumnWidthFor(double digits);
 
 // The same width as an Office Open XML (.xlsx) column width: characters of the

@@ -115,7 +115,7 @@ def check_contents(ck, book, fixture):
 
     for c in range(n):
         info = s.colinfo_map.get(c)
-        ck.expect(info is not None and DEFAULT_WIDTH <= info.width <= MAX_WIDTH,
+        ck.expect(info is not None and 256 <= info.width <= MAX_WIDTH,
                   "column %d width %r" % (c, info and info.width))
     return s
 
@@ -282,6 +282,8 @@ def main():
                 ck.expect(held_back >= 1, "no split was moved before a surrogate pair")
             elif fixture["file"] == "maxrows.xls":
                 ck.expect(s.nrows == 65536 and s.cell(65535, 1).value == "65534-2", "last row of a full sheet")
+                # The row numbers, at most five digits, fit a column narrower than the default.
+                ck.expect(width(s, 0) < DEFAULT_WIDTH, "the number column is %d wide" % width(s, 0))
             print("%-14s %s (%d rows, %d continued string runs)"
                   % (fixture["file"], "ok" if not ck.failures else "FAILED", s.nrows, continued))
             failures += ck.failures

@@ -131,7 +131,10 @@ private slots:
         QCOMPARE(TextWidthInDigits(u"𠀀"), 2.0); // a pair is one wide character
         QCOMPARE(TextWidthInDigits(u"0\n000\n00"), 3.0);
         QVERIFY(TextWidthInDigits(u"WWWW") > TextWidthInDigits(u"iiii"));
-        QCOMPARE(ColumnWidthFor(0), 2340);
+        QCOMPARE(ColumnWidthFor(0), 2340); // empty texts: the default width
+        // Narrow texts (the row numbers) narrow the column below the default, with room to spare.
+        QVERIFY(ColumnWidthFor(TextWidthInDigits(u"65534")) < 2340);
+        QVERIFY(ColumnWidthFor(TextWidthInDigits(u"65534")) > 256 * 5);
         QCOMPARE(ColumnWidthFor(100000), 255 * 256);
         QVERIFY(ColumnWidthFor(40) > ColumnWidthFor(20));
     }
