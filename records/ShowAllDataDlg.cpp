@@ -66,6 +66,10 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setAutoDefault(false);
     m_searchButton->setGeometry(du.rect(234, 2, 48, 14));
+    // What the list shows: how many readings, and whether the keyword narrowed them.
+    m_summary = new QLabel(this);
+    m_summary->setObjectName(QStringLiteral("summary"));
+    m_summary->setGeometry(du.rect(288, 4, kTemplateWidth - 290, 10));
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367));
@@ -97,6 +101,7 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_anchors.AddControl(m_toolbar, 0, 0, 100, 0);
     if (m_advert->browser())
         m_anchors.AddControl(m_advert->browser(), 0, 0, 100, 0);
+    m_anchors.AddControl(m_summary, 0, 0, 100, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumSize(500, 250);
 
@@ -164,16 +169,27 @@ int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, co
     return rows;
 }
 
+QString CShowAllDataDlg::SummaryText(int rows, const QString& keyword)
+{
+    if (keyword.isEmpty())
+        return rows > 0 ? tr("%n reading(s)", nullptr, rows) : tr("No readings in this range");
+    return rows > 0 ? tr("%n reading(s) matching “%1”", nullptr, rows).arg(keyword)
+                    : tr("No readings matching “%1”").arg(keyword);
+}
+
 bool CShowAllDataDlg::RunSearch(const QString& keyword)
 {
     const SRecordColumns columns = ResetColumns(m_layout, *m_list);
     if (!m_db) {
         m_worker.cancelSearch();
         m_searching = false;
+        m_summary->clear();
         return false;
     }
     m_search = m_worker.search(m_startDate, m_endDate, keyword, columns);
     m_searching = true;
+    m_searchKeyword = keyword;
+    m_summary->setText(tr("Searching…"));
     m_list->viewport()->setCursor(Qt::BusyCursor);
     return true;
 }
@@ -186,6 +202,7 @@ void CShowAllDataDlg::onRowsFound(int search, const RecordBatch& batch)
     m_list->AppendEncodedRows(batch->runs.constData(), batch->rowEnds.data(), batch->ids.data(),
                               batch->rowCount());
     m_list->EndBulk();
+    m_summary->setText(tr("Searching… %n reading(s) so far", nullptr, m_list->GetItemCount()));
 }
 
 void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
@@ -197,7 +214,11 @@ void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
     if (rc != 0) {
         m_list->DeleteAllItems(); // a failed query shows the columns and no rows
         rows = 0;
-    } else if (m_list->sortColumn() >= 0) {
+        m_summary->setText(tr("The search failed: %1").arg(DbLastError(m_db.get())));
+    } else {
+        m_summary->setText(SummaryText(rows, m_searchKeyword));
+    }
+    if (rc == 0 && m_list->sortColumn() >= 0) {
         // The operator sorted while rows were still coming: the later ones join the order.
         m_list->SortByColumn(m_list->sortColumn(), m_list->sortOrder());
     }

@@ -14,6 +14,7 @@ class CAdvertPanel;
 class CMFCListCtrlEx;
 class CToolBarEx;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -47,6 +48,11 @@ public:
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
     // Rebuilds the list's columns for layout (no rows) and returns them.
     static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list);
+
+    // The line beside the search row: how many readings the search found and
+    // whether the keyword narrowed them.
+    static QString SummaryText(int rows, const QString& keyword);
+    QLabel* summary() const { return m_summary; }
 
     // A search or a delete is running.
     bool isBusy() const { return m_searching || m_deleting; }
@@ -88,6 +94,8 @@ private:
     QDateEdit* m_endPicker = nullptr;
     QLineEdit* m_keyword = nullptr;
     QPushButton* m_searchButton = nullptr;
+    QLabel* m_summary = nullptr;
+    QString m_searchKeyword;
     QString m_startDate;
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;

@@ -188,6 +188,43 @@ Unrecoverable Delete after！！！</translation>
         <source>The readings could not be deleted: %1</source>
         <translation>The readings could not be deleted: %1</translation>
     </message>
+    <message>
+        <source>Searching…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %n reading(s) so far</source>
+        <translation>
+            <numerusform>Searching… %n reading so far</numerusform>
+            <numerusform>Searching… %n readings so far</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The search failed: %1</source>
+        <translation>The search failed: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s)</source>
+        <translation>
+            <numerusform>%n reading</numerusform>
+            <numerusform>%n readings</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No readings in this range</source>
+        <translation>No readings in this range</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) matching “%1”</source>
+        <translation>
+            <numerusform>%n reading matching “%1”</numerusform>
+            <numerusform>%n readings matching “%1”</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No readings matching “%1”</source>
+        <translation>No readings matching “%1”</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>

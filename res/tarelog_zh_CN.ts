@@ -187,6 +187,40 @@ Unrecoverable Delete after！！！</source>
         <source>The readings could not be deleted: %1</source>
         <translation>无法删除这些记录：%1</translation>
     </message>
+    <message>
+        <source>Searching…</source>
+        <translation>正在查找…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %n reading(s) so far</source>
+        <translation>
+            <numerusform>正在查找… 已找到 %n 条记录</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The search failed: %1</source>
+        <translation>查找失败：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s)</source>
+        <translation>
+            <numerusform>共 %n 条记录</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No readings in this range</source>
+        <translation>这段日期内没有记录</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) matching “%1”</source>
+        <translation>
+            <numerusform>%n 条记录包含“%1”</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No readings matching “%1”</source>
+        <translation>没有包含“%1”的记录</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>

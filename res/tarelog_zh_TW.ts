@@ -187,6 +187,40 @@ Unrecoverable Delete after！！！</source>
         <source>The readings could not be deleted: %1</source>
         <translation>無法刪除這些記錄：%1</translation>
     </message>
+    <message>
+        <source>Searching…</source>
+        <translation>正在查找…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Searching… %n reading(s) so far</source>
+        <translation>
+            <numerusform>正在查找… 已找到 %n 筆記錄</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>The search failed: %1</source>
+        <translation>查找失敗：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s)</source>
+        <translation>
+            <numerusform>共 %n 筆記錄</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No readings in this range</source>
+        <translation>這段日期內沒有記錄</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) matching “%1”</source>
+        <translation>
+            <numerusform>%n 筆記錄包含「%1」</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No readings matching “%1”</source>
+        <translation>沒有包含「%1」的記錄</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>

@@ -1,13 +1,17 @@
 #include "../app/ModalAnswerer.h"
 
+#include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "controls/MFCListCtrlEx.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
 #include "store/Readings.h"
 
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
 
@@ -96,6 +100,15 @@ class TestBrowser : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The English texts, with their plural forms, as the program shows them.
+        const QString ini = m_dir.filePath("english.ini");
+        CSettingsStore store(ini);
+        store.WriteProfileInt(Keys::kSection, Keys::kLanguage, 1033);
+        QCOMPARE(CTarelogApp::InstallLanguage(store), 1033);
+    }
+
     void init()
     {
         const QString dir = m_dir.filePath(QString::number(++m_case));
@@ -126,6 +139,7 @@ private slots:
         QCOMPARE(column(dlg.list(), 1), QStringList({"a", "b", "secret", "d"}));
         QCOMPARE(column(dlg.list(), 0), QStringList({"1", "2", "3", "4"}));
 
+        QCOMPARE(dlg.summary()->text(), QString("4 readings"));
         auto search = [&](const QString& keyword) {
             dlg.keywordField()->setText(keyword);
             QTest::keyClick(dlg.keywordField(), Qt::Key_Return);
@@ -133,9 +147,11 @@ private slots:
             return column(dlg.list(), 1);
         };
         QCOMPARE(search("12:30"), QStringList({"b"}));
+        QCOMPARE(dlg.summary()->text(), QString::fromUtf8("1 reading matching “12:30”"));
         QCOMPARE(search(m_year + "-01-02"), QStringList({"b", "secret"}));
         QCOMPARE(search("APPLE"), QStringList({"a", "secret"}));
         QCOMPARE(search("secret"), QStringList());
+        QCOMPARE(dlg.summary()->text(), QString::fromUtf8("No readings matching “secret”"));
         QCOMPARE(search("%"), QStringList({"a", "b", "secret", "d"}));
         QCOMPARE(search("p_ar"), QStringList({"b"}));
         QCOMPARE(column(dlg.list(), 0), QStringList({"1"})); // numbers restart with every search
@@ -150,6 +166,8 @@ private slots:
         dlg.OnRefresh();
         settled(dlg);
         QCOMPARE(column(dlg.list(), 1).size(), 4);
+        // The line makes plain that the keyword left in its field was not applied.
+        QCOMPARE(dlg.summary()->text(), QString("4 readings"));
         QCOMPARE(dlg.keywordField()->text(), QString("pear"));
         search("pear");
         dlg.endPicker()->setDate(QDate(QDate::currentDate().year(), 1, 2));
@@ -161,6 +179,7 @@ private slots:
         dlg.startPicker()->setDate(QDate(QDate::currentDate().year(), 1, 3));
         settled(dlg);
         QCOMPARE(dlg.list().GetItemCount(), 0);
+        QCOMPARE(dlg.summary()->text(), QString("No readings in this range"));
         QTest::qWait(60);
         QVERIFY(answerer.texts.isEmpty());
     }
