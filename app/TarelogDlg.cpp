@@ -12,6 +12,7 @@
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
+#include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
@@ -43,6 +44,7 @@ namespace {
 constexpr int kTipTimeoutMs = 800;
 constexpr int kStoreTipTimeoutMs = 5000;
 constexpr int kSlotColumnWidth = 80;
+constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
 constexpr int kIdColumnWidth = 35;
 constexpr int kIntegerSortKind = 1;
 
@@ -273,6 +275,8 @@ void CTarelogDlg::BuildColumns()
         m_paramFields[k]->setEditText(QString());
         m_list->InsertColumn(m_list->GetHeaderItemCount(), name, kSlotColumnWidth);
     }
+    if (layout.showSavedAt)
+        m_list->InsertColumn(m_list->GetHeaderItemCount(), SavedAtHeading(), kSavedAtColumnWidth);
     m_list->SetColumnType(0, kIntegerSortKind);
 }
 
@@ -296,13 +300,13 @@ void CTarelogDlg::FillTodayList()
         std::array<QString, 6> userVar;
         for (int k = 1; k <= kUserParamCount; ++k)
             userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
-        appendRow(layout, values, userVar);
+        appendRow(layout, values, userVar, cells.cell(r, ColAddTime));
     }
     m_list->scrollToBottom(); // the latest readings in view, and the list follows new ones
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
-                            const std::array<QString, 6>& userVar)
+                            const std::array<QString, 6>& userVar, const QString& addTime)
 {
     const int row = m_list->InsertItem(m_rowCount, QString::number(m_rowCount + 1));
     int column = 1;
@@ -311,6 +315,8 @@ void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString,
     for (int k = 0; k < kUserParamCount; ++k)
         if (!layout.userName[k].isEmpty())
             m_list->SetItemText(row, column++, userVar[k + 1]);
+    if (layout.showSavedAt)
+        m_list->SetItemText(row, column, addTime);
     ++m_rowCount;
 }
 
@@ -378,7 +384,7 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     // who scrolled up to look at earlier ones stays where they are.
     QScrollBar* scroll = m_list->verticalScrollBar();
     const bool following = scroll->value() >= scroll->maximum();
-    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar);
+    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar, reading.addTime);
     if (following)
         m_list->scrollToBottom();
 }

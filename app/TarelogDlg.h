@@ -110,7 +110,7 @@ private:
     bool openPort(int portIndex, int baudIndex, const QString& devicePath);
     // One row in the list's column plan; the caller passes the layout it read once.
     void appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
-                   const std::array<QString, 6>& userVar);
+                   const std::array<QString, 6>& userVar, const QString& addTime);
     void runCloseSequence();
     // What a reading's end changes in the window: the parameter fields, the saved
     // labels and the captions.

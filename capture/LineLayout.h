@@ -27,6 +27,9 @@ struct SLineLayout
     std::array<QString, kSlotCount> lineName;      // the operator's column names
     std::array<QString, kSlotCount> lineNameAuto;  // labels last found in the printout
     std::array<QString, kUserParamCount> userName; // operator parameter labels
+    // ShowSavedAt: the lists and the export show the time each reading was
+    // stored, as a last column. Off unless the operator turns it on.
+    bool showSavedAt = false;
 
     // The caption of a slot: the operator's name wins over the printout's label.
     QString caption(int slot) const { return lineName[slot].isEmpty() ? lineNameAuto[slot] : lineName[slot]; }

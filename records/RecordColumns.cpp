@@ -21,7 +21,17 @@ SRecordColumns RecordColumns(const SLineLayout& layout)
             c.numberColumns << false;
         }
     }
+    if (layout.showSavedAt) {
+        c.headings << SavedAtHeading();
+        c.resultColumns.push_back(ColAddTime);
+        c.numberColumns << false;
+    }
     return c;
+}
+
+QString SavedAtHeading()
+{
+    return QCoreApplication::translate("CShowAllDataDlg", "Saved at");
 }
 
 QString ExportTitle(const QString& from, const QString& to)

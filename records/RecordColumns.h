@@ -20,6 +20,8 @@ struct SRecordColumns
 };
 
 SRecordColumns RecordColumns(const SLineLayout& layout);
+// The caption of the column of the time each reading was stored (when shown).
+QString SavedAtHeading();
 
 // The export title: "Save date(<from>-<to>)" in the interface language.
 QString ExportTitle(const QString& from, const QString& to);

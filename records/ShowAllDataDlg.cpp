@@ -31,6 +31,7 @@ constexpr int kTemplateHeight = 385;
 constexpr int kAdvertLeft = 275;
 constexpr int kIdColumnWidth = 35;
 constexpr int kColumnWidth = 80;
+constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
 constexpr int kIntegerSortKind = 1;
 
 } // namespace
@@ -140,8 +141,11 @@ SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCList
     while (list.GetHeaderItemCount() > 0)
         list.DeleteColumn(0);
     SRecordColumns columns = RecordColumns(layout);
-    for (int c = 0; c < columns.headings.size(); ++c)
-        list.InsertColumn(c, columns.headings.at(c), c == 0 ? kIdColumnWidth : kColumnWidth);
+    for (int c = 0; c < columns.headings.size(); ++c) {
+        const bool savedAt = c > 0 && columns.resultColumns[static_cast<size_t>(c - 1)] == ColAddTime;
+        list.InsertColumn(c, columns.headings.at(c),
+                          c == 0 ? kIdColumnWidth : (savedAt ? kSavedAtColumnWidth : kColumnWidth));
+    }
     list.SetColumnType(0, kIntegerSortKind);
     return columns;
 }

@@ -225,6 +225,10 @@ Unrecoverable Delete after！！！</translation>
         <source>No readings matching “%1”</source>
         <translation>No readings matching “%1”</translation>
     </message>
+    <message>
+        <source>Saved at</source>
+        <translation>Saved at</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -395,6 +399,10 @@ leaving it blank to indicate that the custom parameter is not used</translation>
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Show the time each reading was saved</source>
+        <translation>Show the time each reading was saved</translation>
     </message>
 </context>
 <context>

@@ -221,6 +221,10 @@ Unrecoverable Delete after！！！</source>
         <source>No readings matching “%1”</source>
         <translation>没有包含“%1”的记录</translation>
     </message>
+    <message>
+        <source>Saved at</source>
+        <translation>保存时间</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -389,6 +393,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Show the time each reading was saved</source>
+        <translation>显示每条读数的保存时间</translation>
     </message>
 </context>
 <context>

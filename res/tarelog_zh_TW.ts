@@ -221,6 +221,10 @@ Unrecoverable Delete after！！！</source>
         <source>No readings matching “%1”</source>
         <translation>沒有包含「%1」的記錄</translation>
     </message>
+    <message>
+        <source>Saved at</source>
+        <translation>儲存時間</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -389,6 +393,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <message>
         <source>取消</source>
         <translation>取消</translation>
+    </message>
+    <message>
+        <source>Show the time each reading was saved</source>
+        <translation>顯示每筆讀數的儲存時間</translation>
     </message>
 </context>
 <context>

@@ -28,6 +28,7 @@ inline QString userName(int k)
 }
 // Keys of our own beyond the original set.
 inline const QString kScaleCodePage = QStringLiteral("ScaleCodePage");
+inline const QString kShowSavedAt = QStringLiteral("ShowSavedAt");
 inline const QString kAdvertUrl = QStringLiteral("AdvertUrl");
 inline const QString kHomeUrl = QStringLiteral("HomeUrl");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...

@@ -71,6 +71,7 @@ SStoredSetup LoadSetup(const CSettingsStore& store)
         l.lineNameAuto[k] = store.GetProfileString(kSection, lineNameAuto(k));
     for (int k = 0; k < kUserParamCount; ++k)
         l.userName[k] = store.GetProfileString(kSection, userName(k));
+    l.showSavedAt = store.GetProfileInt(kSection, kShowSavedAt, 0) != 0;
     return s;
 }
 
@@ -88,6 +89,7 @@ void SaveLayout(CSettingsStore& store, const SLineLayout& layout)
         s.setValue(fullKey(kSection, lineName(k)), layout.lineName[k]);
     for (int k = 0; k < kUserParamCount; ++k)
         s.setValue(fullKey(kSection, userName(k)), layout.userName[k]);
+    s.setValue(fullKey(kSection, kShowSavedAt), layout.showSavedAt ? 1 : 0);
     s.sync();
 }
 

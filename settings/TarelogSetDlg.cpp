@@ -3,6 +3,7 @@
 #include "controls/DialogUnits.h"
 #include "settings/PrintoutPane.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
@@ -232,6 +233,10 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     place(m_restoreDefaults, 0, 190, 70, kFieldHeight);
     connect(m_restoreDefaults, &QPushButton::clicked, this, &CTarelogSetDlg::OnRestoreDefaults);
 
+    m_showSavedAt = new QCheckBox(tr("Show the time each reading was saved"), this);
+    m_showSavedAt->setObjectName(QStringLiteral("showSavedAt"));
+    place(m_showSavedAt, 76, 190, dialogWidth - 105 - 80, kFieldHeight);
+
     m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
@@ -269,6 +274,7 @@ void CTarelogSetDlg::OnInitDialog()
     }
     for (int k = 0; k < kUserParamCount; ++k)
         m_params[k]->setText(m_layout.userName[k]);
+    m_showSavedAt->setChecked(m_layout.showSavedAt);
 
     // From here on, every change of a choice the decoder reads shows in the printout.
     for (QComboBox* list : {m_skipList, m_dataLineList})
@@ -308,6 +314,7 @@ void CTarelogSetDlg::OnRestoreDefaults()
     }
     for (int k = 0; k < kUserParamCount; ++k)
         m_params[k]->setText(defaults.userName[k]);
+    m_showSavedAt->setChecked(defaults.showSavedAt);
 }
 
 SLineLayout CTarelogSetDlg::choices() const
@@ -323,6 +330,7 @@ SLineLayout CTarelogSetDlg::choices() const
     }
     for (int k = 0; k < kUserParamCount; ++k)
         layout.userName[k] = m_params[k]->text();
+    layout.showSavedAt = m_showSavedAt->isChecked();
     return layout;
 }
 

@@ -8,6 +8,7 @@
 
 class CPrintoutHistory;
 class CPrintoutPane;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -72,6 +73,7 @@ private:
     QLabel* m_nameHint = nullptr;
     QLabel* m_paramHint = nullptr;
     QPushButton* m_restoreDefaults = nullptr;
+    QCheckBox* m_showSavedAt = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     CPrintoutPane* m_printout = nullptr;

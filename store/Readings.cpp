@@ -20,7 +20,7 @@ const char* const kCreateIndex = "CREATE INDEX IF NOT EXISTS SaveData_AddTime ON
 
 const char* const kRowColumns =
     "ID,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
-    "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark";
+    "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,AddTime";
 
 // AddTime is "YYYY-MM-DD hh:mm:ss", so "its date is day" is day <= AddTime < next day,
 // which the index answers without looking at every row.

@@ -14,7 +14,8 @@ enum EReadingColumn : int
     ColLine0 = 1,     // Line0Data .. Line9Data are 1 .. 10
     ColUserVar1 = 11, // UserVar1 .. UserVar5 are 11 .. 15
     ColRemark = 16,
-    ReadingColumnCount = 17
+    ColAddTime = 17, // after the others, so their places stay
+    ReadingColumnCount = 18
 };
 
 // "%04d-%02d-%02d"

@@ -14,6 +14,7 @@
 #include "store/Readings.h"
 #include "store/TextCodec.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -573,6 +574,7 @@ private slots:
         };
         dlg->OnSettings();
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineName(4)), QString("Net weight"));
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kShowSavedAt, -1), 0); // off unless asked for
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::userName(1)), QString("Operator"));
         QCOMPARE(headings(dlg->list()), QStringList({"Id", "", "", "", "", "Net weight", "Operator"}));
         QVERIFY(dlg->paramField(1)->isVisible());
@@ -580,6 +582,27 @@ private slots:
         answerer.onDialog = [](QDialog* d) { d->reject(); };
         dlg->OnSettings();
         QCOMPARE(headings(dlg->list()).size(), 7);
+
+        // The time each reading was stored, as a last column, once turned on.
+        answerer.onDialog = [](QDialog* d) {
+            auto* savedAt = d->findChild<QCheckBox*>("showSavedAt");
+            auto* ok = d->findChild<QPushButton*>("okButton");
+            if (!savedAt || !ok)
+                return d->reject();
+            savedAt->setChecked(true);
+            ok->click();
+        };
+        dlg->OnSettings();
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kShowSavedAt, -1), 1);
+        QCOMPARE(headings(dlg->list()).last(), QString("Saved at"));
+        const QByteArray line = "N: 1.5kg\r\n";
+        dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(line.constData()), int(line.size()),
+                                 dlg.get());
+        QTRY_COMPARE(dlg->rowCount(), 1);
+        const QString stamp = stored().cell(0, ColAddTime);
+        QCOMPARE(dlg->list().GetItemText(0, 7), stamp);
+        dlg->FillTodayList(); // the same from the database
+        QCOMPARE(dlg->list().GetItemText(0, 7), stamp);
     }
 
     // The settings dialog reads the port's last burst with the choices being made

@@ -207,6 +207,21 @@ private slots:
         QVERIFY(numbers == sorted || numbers == QStringList(sorted.rbegin(), sorted.rend()));
     }
 
+    // Turned on, the time each reading was stored is the last column, and the export takes it.
+    void savedAtColumn()
+    {
+        seed();
+        m_layout.userName[0] = "Batch";
+        m_layout.showSavedAt = true;
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        settled(dlg);
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Batch", "Saved at"}));
+        QCOMPARE(column(dlg.list(), 7).first(), m_year + "-01-01 08:00:00");
+        const SRecordColumns columns = RecordColumns(m_layout);
+        QCOMPARE(columns.headings.last(), QString("Saved at"));
+        QCOMPARE(columns.numberColumns.last(), false);
+    }
+
     void deleteConfirms_data()
     {
         QTest::addColumn<QList<int>>("rows");
