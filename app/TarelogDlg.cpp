@@ -17,6 +17,7 @@
 #include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
 #include "serial/SerialException.h"
+#include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -42,6 +43,9 @@
 namespace {
 
 constexpr int kTipTimeoutMs = 800;
+// The names the window and its list are remembered by in the settings.
+const QString kWindowName = QStringLiteral("MainWindow");
+const QString kListName = QStringLiteral("Main");
 constexpr int kStoreTipTimeoutMs = 5000;
 constexpr int kSlotColumnWidth = 80;
 constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
@@ -111,6 +115,7 @@ void CTarelogDlg::setUp()
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(kListRect.x(), kListRect.y(), kListRect.width(), kListRect.height()));
+    m_columnWidths = new CColumnWidthMemory(*m_list, &m_store, kListName);
     m_tip = new CRHTipWnd(this);
 
     // 3. Settings: the port choice and the printout's layout.
@@ -150,6 +155,9 @@ void CTarelogDlg::setUp()
     }
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumWidth(kMinimumWidth);
+    // Where the operator left the window last time.
+    if (const QByteArray geometry = StoredWindowGeometry(m_store, kWindowName); !geometry.isEmpty())
+        restoreGeometry(geometry);
 }
 
 void CTarelogDlg::createParameterRow()
@@ -278,6 +286,7 @@ void CTarelogDlg::BuildColumns()
     if (layout.showSavedAt)
         m_list->InsertColumn(m_list->GetHeaderItemCount(), SavedAtHeading(), kSavedAtColumnWidth);
     m_list->SetColumnType(0, kIntegerSortKind);
+    m_columnWidths->restore();
 }
 
 void CTarelogDlg::FillTodayList()
@@ -524,7 +533,7 @@ void CTarelogDlg::OnSettings()
 
 void CTarelogDlg::OnRecords()
 {
-    CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this);
+    CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this, &m_store);
     browser.exec();
 }
 
@@ -546,6 +555,7 @@ void CTarelogDlg::runCloseSequence()
     if (m_closed)
         return;
     m_closed = true;
+    SaveWindowGeometry(m_store, kWindowName, saveGeometry());
     if (m_port.IsOpen())
         m_port.Close();
     // The burst in progress ends with the program and is stored with the rest.

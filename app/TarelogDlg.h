@@ -20,6 +20,7 @@
 
 class CAdvertPanel;
 class CAdvertProbeThread;
+class CColumnWidthMemory;
 class CComboBoxMy;
 class CMFCListCtrlEx;
 class CRHTipWnd;
@@ -140,6 +141,7 @@ private:
 
     CAnchorLayout m_anchors;
     CMFCListCtrlEx* m_list = nullptr;
+    CColumnWidthMemory* m_columnWidths = nullptr;
     CToolBarEx* m_toolbar = nullptr;
     CRHTipWnd* m_tip = nullptr;
     std::array<QLabel*, kUserParamCount> m_paramLabels{};

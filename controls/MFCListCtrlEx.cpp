@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QHelpEvent>
 #include <QMenu>
@@ -109,6 +110,13 @@ CMFCListCtrlEx::CMFCListCtrlEx(QWidget* parent)
     header->setSortIndicatorShown(true);
     header->setSortIndicator(-1, Qt::AscendingOrder);
     connect(header, &QHeaderView::sectionClicked, this, &CMFCListCtrlEx::onHeaderClicked);
+    // A double-click on a divider fits the column to its texts (the view's own
+    // handling); either way, a width the operator sets is announced.
+    header->viewport()->installEventFilter(this);
+    connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_operatorOnHeader)
+            emit columnWidthSet(column, width);
+    });
 
     // Scrolling takes the focus, which ends an open editor.
     auto takeFocus = [this] {
@@ -133,8 +141,16 @@ int CMFCListCtrlEx::InsertColumn(int index, const QString& heading, int width)
 {
     index = std::clamp(index, 0, m_model->columnCount());
     m_model->insertColumnAt(index, heading);
-    horizontalHeader()->resizeSection(index, width);
+    horizontalHeader()->resizeSection(index, ScaledWidth(width));
     return index;
+}
+
+int CMFCListCtrlEx::ScaledWidth(int classicPixels) const
+{
+    // The cells are drawn in the application's font.
+    constexpr int kClassicCharWidth = 6;
+    const int charWidth = QFontMetrics(QApplication::font()).averageCharWidth();
+    return std::max(classicPixels, (classicPixels * charWidth + kClassicCharWidth / 2) / kClassicCharWidth);
 }
 
 bool CMFCListCtrlEx::DeleteColumn(int column)
@@ -794,6 +810,24 @@ void CMFCListCtrlEx::contextMenuEvent(QContextMenuEvent* event)
         return;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
+}
+
+bool CMFCListCtrlEx::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == horizontalHeader()->viewport()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            m_operatorOnHeader = true;
+            break;
+        case QEvent::MouseButtonRelease:
+            m_operatorOnHeader = false;
+            break;
+        default:
+            break;
+        }
+    }
+    return QTableView::eventFilter(watched, event);
 }
 
 bool CMFCListCtrlEx::viewportEvent(QEvent* event)

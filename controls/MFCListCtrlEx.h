@@ -96,8 +96,11 @@ public:
     explicit CMFCListCtrlEx(QWidget* parent = nullptr);
     ~CMFCListCtrlEx() override;
 
-    // Columns (headings left-aligned).
+    // Columns (headings left-aligned). width is in pixels of the classic 8-point
+    // dialog font (6 pixels a character on average) and is scaled to the list's
+    // font, so a column made for a date shows the whole date at any font size.
     int InsertColumn(int index, const QString& heading, int width);
+    int ScaledWidth(int classicPixels) const;
     bool DeleteColumn(int column);
     int GetHeaderItemCount() const;
     QString headerText(int column) const;
@@ -185,6 +188,9 @@ public:
 signals:
     void columnClicked(int column);
     void cellEdited(int row, int column);
+    // The operator set a column's width: dragged its divider, or double-clicked
+    // it to fit the column to its texts. Widths the program sets say nothing.
+    void columnWidthSet(int column, int width);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -197,6 +203,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     class CellDelegate;
@@ -243,6 +250,7 @@ private:
     bool m_previousValid = false;
     bool m_dragging = false;
     bool m_editorOpen = false;
+    bool m_operatorOnHeader = false; // a mouse button is down on the header
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
     QModelIndex m_pressedCell;

@@ -12,6 +12,7 @@
 #include "records/ExportCommand.h"
 #include "records/ListTableSource.h"
 #include "records/RecordColumns.h"
+#include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
@@ -33,12 +34,17 @@ constexpr int kIdColumnWidth = 35;
 constexpr int kColumnWidth = 80;
 constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
 constexpr int kIntegerSortKind = 1;
+// The names the window and its list are remembered by in the settings.
+const QString kWindowName = QStringLiteral("Records");
+const QString kListName = QStringLiteral("Records");
 
 } // namespace
 
-CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent)
+CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent,
+                                 CSettingsStore* store)
     : QDialog(parent)
     , m_layout(layout)
+    , m_store(store)
 {
     setObjectName(QStringLiteral("ShowAllDataDlg"));
     setWindowTitle(tr("Record"));
@@ -74,6 +80,7 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367));
+    m_columnWidths = new CColumnWidthMemory(*m_list, m_store, kListName);
 
     // The toolbar along the top; the other controls move below it.
     m_toolbar = new CToolBarEx(this);
@@ -93,9 +100,9 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     resize(width(), height() + barHeight);
 
     // The advert band; this window relies on the main window's probe.
-    CSettingsStore store;
-    m_advert =
-        std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft), AdvertUrl(store));
+    CSettingsStore userSettings;
+    m_advert = std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft),
+                                              AdvertUrl(m_store ? *m_store : userSettings));
     m_advert->Start();
 
     m_anchors.Init(this);
@@ -105,6 +112,10 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_anchors.AddControl(m_summary, 0, 0, 100, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumSize(500, 250);
+    if (m_store) {
+        if (const QByteArray geometry = StoredWindowGeometry(*m_store, kWindowName); !geometry.isEmpty())
+            restoreGeometry(geometry);
+    }
 
     // The range: from 1 January of this year to today.
     const QDate today = QDate::currentDate();
@@ -184,6 +195,7 @@ QString CShowAllDataDlg::SummaryText(int rows, const QString& keyword)
 bool CShowAllDataDlg::RunSearch(const QString& keyword)
 {
     const SRecordColumns columns = ResetColumns(m_layout, *m_list);
+    m_columnWidths->restore();
     if (!m_db) {
         m_worker.cancelSearch();
         m_searching = false;
@@ -364,6 +376,8 @@ void CShowAllDataDlg::closeConnection()
 
 void CShowAllDataDlg::done(int result)
 {
+    if (m_store)
+        SaveWindowGeometry(*m_store, kWindowName, saveGeometry());
     closeConnection();
     QDialog::done(result);
 }

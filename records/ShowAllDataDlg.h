@@ -11,6 +11,8 @@
 #include <memory>
 
 class CAdvertPanel;
+class CColumnWidthMemory;
+class CSettingsStore;
 class CMFCListCtrlEx;
 class CToolBarEx;
 class QDateEdit;
@@ -30,7 +32,10 @@ class CShowAllDataDlg : public QDialog
     Q_OBJECT
 
 public:
-    CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr);
+    // store: the settings the window and its columns are remembered in; null
+    // remembers nothing (and reads the user's settings for the advert).
+    CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr,
+                    CSettingsStore* store = nullptr);
     ~CShowAllDataDlg() override;
 
     // Starts a search; false (and an empty list) without a connection.
@@ -100,6 +105,8 @@ private:
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;
     CMFCListCtrlEx* m_list = nullptr;
+    CSettingsStore* m_store = nullptr;
+    CColumnWidthMemory* m_columnWidths = nullptr;
     // Declared after m_db: it ends (and stops using the connection) first.
     CRecordsWorker m_worker;
     int m_search = 0;

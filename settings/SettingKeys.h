@@ -33,6 +33,13 @@ inline const QString kAdvertUrl = QStringLiteral("AdvertUrl");
 inline const QString kHomeUrl = QStringLiteral("HomeUrl");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
+// Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.
+inline const QString kColumnsSection = QStringLiteral("Columns");
+// Size and place of a window, as Qt saves them: <window>Geometry in [SET].
+inline QString windowGeometry(const QString& window)
+{
+    return window + QStringLiteral("Geometry");
+}
 } // namespace Keys
 
 namespace Defaults {

@@ -93,6 +93,40 @@ void SaveLayout(CSettingsStore& store, const SLineLayout& layout)
     s.sync();
 }
 
+namespace {
+
+// Any caption makes a key of its own: no group separators, no ini syntax.
+QString columnKey(const QString& list, const QString& caption)
+{
+    return fullKey(Keys::kColumnsSection,
+                   list + QLatin1Char('.') + QString::fromLatin1(caption.toUtf8().toPercentEncoding()));
+}
+
+} // namespace
+
+int StoredColumnWidth(const CSettingsStore& store, const QString& list, const QString& caption)
+{
+    bool ok = false;
+    const int width = store.settings().value(columnKey(list, caption)).toInt(&ok);
+    return ok && width > 0 ? width : 0;
+}
+
+void SaveColumnWidth(CSettingsStore& store, const QString& list, const QString& caption, int width)
+{
+    store.settings().setValue(columnKey(list, caption), width);
+}
+
+QByteArray StoredWindowGeometry(const CSettingsStore& store, const QString& window)
+{
+    return store.settings().value(fullKey(Keys::kSection, Keys::windowGeometry(window))).toByteArray();
+}
+
+void SaveWindowGeometry(CSettingsStore& store, const QString& window, const QByteArray& geometry)
+{
+    store.settings().setValue(fullKey(Keys::kSection, Keys::windowGeometry(window)), geometry);
+    store.settings().sync();
+}
+
 void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>& names)
 {
     QSettings& s = store.settings();

@@ -23,6 +23,7 @@ public:
     bool WriteProfileString(const QString& section, const QString& key, const QString& value);
 
     QSettings& settings() { return *m_settings; }
+    const QSettings& settings() const { return *m_settings; }
     QString fileName() const { return m_settings->fileName(); }
 
 private:
@@ -44,5 +45,12 @@ SStoredSetup LoadSetup(const CSettingsStore& store);
 void SaveLayout(CSettingsStore& store, const SLineLayout& layout);
 // After every commit: Line%dNameAuto for all nine slots.
 void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>& names);
+// The width the operator gave a column of a list ("Main", "Records") with this
+// caption; 0 when none is stored.
+int StoredColumnWidth(const CSettingsStore& store, const QString& list, const QString& caption);
+void SaveColumnWidth(CSettingsStore& store, const QString& list, const QString& caption, int width);
+// A window's size and place as QWidget::saveGeometry() gives them; empty when none is stored.
+QByteArray StoredWindowGeometry(const CSettingsStore& store, const QString& window);
+void SaveWindowGeometry(CSettingsStore& store, const QString& window, const QByteArray& geometry);
 // After a successful open: ScaleComPort, then ScaleComBaud.
 void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex);

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -696,6 +697,36 @@ private slots:
             QCOMPARE(dlg->list().headerText(1), QString::fromUtf8("毛重"));
         else
             QVERIFY(dlg->list().headerText(2) != QString::fromUtf8("毛重"));
+    }
+
+    // A column width the operator drags is kept for its caption, and the window's
+    // size and place are kept: the next start shows them so.
+    void widthsAndPlaceRemembered()
+    {
+        m_store->WriteProfileString(Keys::kSection, Keys::lineName(1), "Weight");
+        int dragged = 0;
+        QRect placed;
+        {
+            auto dlg = makeWindow();
+            QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+            QHeaderView* header = dlg->list().horizontalHeader();
+            const int before = header->sectionSize(2);
+            const QPoint divider(header->sectionViewportPosition(2) + before - 1, header->height() / 2);
+            QTest::mousePress(header->viewport(), Qt::LeftButton, Qt::NoModifier, divider);
+            QTest::mouseMove(header->viewport(), divider + QPoint(60, 0));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, divider + QPoint(60, 0));
+            dragged = header->sectionSize(2);
+            QVERIFY(dragged > before);
+            dlg->resize(dlg->width() + 70, dlg->height() + 30);
+            placed = dlg->geometry();
+            dlg->close();
+        }
+        auto again = makeWindow();
+        QCOMPARE(again->list().headerText(2), QString("Weight"));
+        QCOMPARE(again->list().horizontalHeader()->sectionSize(2), dragged);
+        QCOMPARE(again->size(), placed.size());
+        // Other columns keep the width the program gives them.
+        QCOMPARE(again->list().horizontalHeader()->sectionSize(3), again->list().ScaledWidth(80));
     }
 
     void toolbarAndAnchors()

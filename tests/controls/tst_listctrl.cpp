@@ -65,6 +65,7 @@ private slots:
     void shiftClickWithoutBlockStartsOne();
     void dragClampsToLastCell();
     void dragMarksBlockNotRows();
+    void columnWidths();
     void rightClickKeepsOrMovesBlock();
     void contextMenu();
     void toolTipCutAt79();
@@ -177,6 +178,38 @@ void TestListCtrl::dragMarksBlockNotRows()
     const QImage shot = f.list.viewport()->grab().toImage();
     QCOMPARE(shot.pixelColor(f.list.cellRect(3, 1).topLeft() + QPoint(3, 3)).rgb(),
              QColor(CMFCListCtrlEx::BlockColor).rgb());
+}
+
+// Widths given in the classic font's pixels follow the list's font; a double-click
+// on a divider fits the column to its texts; what the operator sets is announced,
+// what the program sets is not.
+void TestListCtrl::columnWidths()
+{
+    ListFixture f(3, 3);
+    QVERIFY(QTest::qWaitForWindowExposed(&f.list));
+    const int charWidth = QFontMetrics(QApplication::font()).averageCharWidth();
+    QCOMPARE(f.list.ScaledWidth(60), std::max(60, (60 * charWidth + 3) / 6));
+    const QFont old = QApplication::font();
+    QFont large = old;
+    large.setPointSizeF(old.pointSizeF() * 2);
+    QApplication::setFont(large);
+    QVERIFY(f.list.ScaledWidth(60) > 60);
+    QApplication::setFont(old);
+
+    QSignalSpy set(&f.list, &CMFCListCtrlEx::columnWidthSet);
+    f.list.horizontalHeader()->resizeSection(1, 40);
+    QCOMPARE(set.count(), 0);
+    const QString wide = QStringLiteral("a rather long text to fit the column to");
+    f.list.SetItemText(2, 1, wide);
+    QHeaderView* header = f.list.horizontalHeader();
+    const QPoint divider(header->sectionViewportPosition(1) + header->sectionSize(1) - 1,
+                         header->height() / 2);
+    QTest::mouseDClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, divider);
+    QTest::mouseRelease(header->viewport(), Qt::LeftButton, Qt::NoModifier, divider);
+    QVERIFY(f.list.columnWidth(1) >= QFontMetrics(QApplication::font()).horizontalAdvance(wide));
+    QVERIFY(set.count() >= 1);
+    QCOMPARE(set.last().at(0).toInt(), 1);
+    QCOMPARE(set.last().at(1).toInt(), f.list.columnWidth(1));
 }
 
 void TestListCtrl::rightClickKeepsOrMovesBlock()
@@ -439,7 +472,7 @@ void TestListCtrl::cellsSurviveRewritesAndColumnChanges()
     QCOMPARE(f.list.GetItemText(7, 1), QStringLiteral("r7c1"));
     QVERIFY(f.list.SetColumnHeading(1, QStringLiteral("renamed")));
     QCOMPARE(f.list.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("renamed"));
-    QCOMPARE(f.list.columnWidth(1), 80);
+    QCOMPARE(f.list.columnWidth(1), f.list.ScaledWidth(80));
     QVERIFY(!f.list.SetColumnHeading(3, QStringLiteral("none")));
     QVERIFY(f.list.GetItemText(7, 5).isEmpty());
     QVERIFY(f.list.GetItemText(400, 0).isEmpty());
