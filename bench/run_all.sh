@@ -58,6 +58,10 @@ run bench_decoder 200
 [[ -z "${F[decoder_mb_per_cpu_s]:-}" ]] && F[decoder_mb_per_cpu_s]=$(decoder_cpu_rate)
 run bench_serial 10 50
 run bench_latency 50 300
+# The same with the window's thread blocked 1.5 s out of every 2, and with another
+# program writing and syncing on the same disk.
+RUN_TAG=_busy KEY_PREFIX=busy_ run bench_latency 50 300 busy-window
+RUN_TAG=_disk KEY_PREFIX=disk_ run bench_latency 50 300 disk-load
 # The same with the database and settings on tmpfs: what the disk's syncs add.
 TMPDIR=/dev/shm RUN_TAG=_tmpfs KEY_PREFIX=tmpfs_ run bench_latency 50 300
 run bench_idle 10
@@ -113,17 +117,23 @@ table=$(
     echo "| Decoder throughput, one core (\`bench_decoder\`) | $(f decoder_mb_per_s 0) MB/s wall, $(f decoder_mb_per_cpu_s 0) MB per CPU second | ≥ 100 MB/s | $(decoder_verdict) |"
     echo "| Serial port: last byte → chunk delivered, pty, 50 bursts (\`bench_serial\`) | p50 $(f serial_chunk_p50_ms 1) ms, p99 $(f serial_chunk_p99_ms 1) ms | 50 ms silence gap by design | — |"
     echo "| Serial port open, silent line: CPU (\`bench_serial\`) | $(f serial_idle_cpu_ms_per_s 3) ms CPU per s | no busy polling (< 1 ms/s) | $(below "${F[serial_idle_cpu_ms_per_s]:-}" 1) |"
-    echo "| Main window: last byte → row in the list, pty, $(f latency_rows 0)/$(f latency_bursts 0) bursts (\`bench_latency\`) | p50 $(f latency_p50_ms 1) ms, p99 $(f latency_p99_ms 1) ms, max $(f latency_max_ms 1) ms | p99 < 180 ms (50 + 100 ms by design) | $(below "${F[latency_p99_ms]:-}" 180) |"
-    echo "| … of which: chunk → commit timer fires; commit timer → row (insert, list) | p50 $(f latency_timer_p50_ms 1) / p99 $(f latency_timer_p99_ms 1) ms; p50 $(f latency_commit_p50_ms 1) / p99 $(f latency_commit_p99_ms 1) ms | 100 ms; — | — |"
-    echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; commit → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
+    echo "| Main window: last byte → row in the database, pty, $(f latency_rows 0)/$(f latency_bursts 0) bursts (\`bench_latency\`) | p50 $(f latency_p50_ms 1) ms, p99 $(f latency_p99_ms 1) ms, max $(f latency_max_ms 1) ms | p99 < 180 ms (50 + 100 ms by design) | $(below "${F[latency_p99_ms]:-}" 180) |"
+    echo "| … of which: chunk → burst ended; burst ended → row in the database; last byte → row in the list | p50 $(f latency_timer_p50_ms 1) / p99 $(f latency_timer_p99_ms 1) ms; p50 $(f latency_commit_p50_ms 1) / p99 $(f latency_commit_p99_ms 1) ms; p50 $(f latency_list_p50_ms 1) / p99 $(f latency_list_p99_ms 1) ms | 100 ms; —; — | — |"
+    echo "| Main window: the same with the window's thread blocked 1.5 s of every 2 (\`bench_latency 50 300 busy-window\`) | p50 $(f busy_latency_p50_ms 1) ms, p99 $(f busy_latency_p99_ms 1) ms, rows $(f busy_latency_rows 0)/$(f busy_latency_bursts 0) | p99 < 180 ms | $(below "${F[busy_latency_p99_ms]:-}" 180) |"
+    echo "| Main window: the same while another program writes and syncs on the disk (\`… disk-load\`) | p50 $(f disk_latency_p50_ms 1) ms, p99 $(f disk_latency_p99_ms 1) ms, rows $(f disk_latency_rows 0)/$(f disk_latency_bursts 0) | p99 < 180 ms | $(below "${F[disk_latency_p99_ms]:-}" 180) |"
+    echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; burst ended → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
     echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"
     echo "| Same with the advert probe on, 127.0.0.1:9 refused (\`bench_idle … probe\`) | $(f idle_probe_cpu_ms_per_s 3) ms CPU per s, $(f idle_probe_switches_per_s 1) context switches/s | nothing noticeable (< 1 ms/s) | $(below "${F[idle_probe_cpu_ms_per_s]:-}" 1) |"
     echo "| Store alone: the browser's search, rows read and dropped (\`bench_browser\`) | $(wallcpu store_search) | reference | — |"
     echo "| sqlite3 shell: the statement the store ran, output to /dev/null | $(wallcpu sqlite3) | reference | — |"
     echo "| Store alone, diagnostic: the same rows through the AddTime index, then sorted by ID | $(wallcpu store_index_plan) | reference | — |"
     echo "| Store alone, diagnostic: the same rows in table order (index kept out) | $(wallcpu store_table_order) | reference | — |"
-    echo "| Records browser: open over $(f browser_rows 0) rows, 13 columns (search + fill) (\`bench_browser\`) | $(wallcpu browser_construct) | < 2 s | $(verdict "${F[browser_construct_wall_s]:-}" "${F[browser_construct_cpu_s]:-}" 2) |"
-    echo "| Records browser: open ÷ sqlite3 shell | $(f browser_vs_sqlite3_wall 2)× wall, $(f browser_vs_sqlite3_cpu 2)× CPU | ≤ 3× | $(verdict "${F[browser_vs_sqlite3_wall]:-}" "${F[browser_vs_sqlite3_cpu]:-}" 3) |"
+    echo "| Records browser: open over $(f browser_rows 0) rows, 13 columns, until all rows are in the list (\`bench_browser\`) | $(wallcpu browser_construct) | — | — |"
+    echo "| Records browser: first rows on screen | $(f browser_first_rows_ms 1) ms | < 150 ms | $(below "${F[browser_first_rows_ms]:-}" 150) |"
+    echo "| Records browser: all rows ÷ sqlite3 shell, side by side | $(f browser_vs_sqlite3_wall 2)× wall, $(f browser_vs_sqlite3_cpu 2)× CPU | ≤ 1.1× | $(verdict "${F[browser_vs_sqlite3_wall]:-}" "${F[browser_vs_sqlite3_cpu]:-}" 1.1) |"
+    echo "| Window thread's longest stall: browser opening over $(f browser_rows 0) rows | $(f browser_open_stall_ms 1) ms | < 50 ms | $(below "${F[browser_open_stall_ms]:-}" 50) |"
+    echo "| … deleting 10,000 readings (and the search after it) | $(f browser_delete_stall_ms 1) ms | < 50 ms | $(below "${F[browser_delete_stall_ms]:-}" 50) |"
+    echo "| … exporting 65,534 rows to .xls | $(f browser_export_stall_ms 1) ms | < 50 ms | $(below "${F[browser_export_stall_ms]:-}" 50) |"
     echo "| Records browser: resident memory after opening (VmRSS) | $(f browser_rss_mb 0) MB | < 300 MB | $(below "${F[browser_rss_mb]:-}" 300) |"
     echo "| Records browser: first paint after opening | $(wallcpu browser_show) | — | — |"
     echo "| Records browser: sort by a text column (Goods) | $(wallcpu browser_sort_text) | < 2 s | $(verdict "${F[browser_sort_text_wall_s]:-}" "${F[browser_sort_text_cpu_s]:-}" 2) |"
