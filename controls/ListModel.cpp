@@ -205,7 +205,6 @@ void CListModel::appendEncoded(const char* data, const quint32* rowEnds, const q
     if (rows <= 0)
         return;
     const quint32 total = rowEnds[rows - 1];
-    reserveRows(static_cast<size_t>(rows));
     m_itemData.insert(m_itemData.end(), itemData, itemData + rows);
     RowRef whole;
     char* copy = total > 0 ? allocate(total, whole) : nullptr;
@@ -330,8 +329,8 @@ bool CListModel::removeRowAt(int row)
 void CListModel::clearRows()
 {
     beginResetModel();
-    std::vector<RowRef>().swap(m_rows);
-    std::vector<qint64>().swap(m_itemData);
+    std::deque<RowRef>().swap(m_rows);
+    std::deque<qint64>().swap(m_itemData);
     std::vector<Block>().swap(m_blocks);
     m_liveBytes = 0;
     m_garbageBytes = 0;
@@ -403,22 +402,9 @@ qint64 CListModel::itemData(int row) const
     return m_itemData[static_cast<size_t>(row)];
 }
 
-void CListModel::reserveRows(size_t more)
-{
-    // Geometric growth: a list filled batch by batch must not copy its rows at every batch.
-    const size_t needed = m_rows.size() + more;
-    if (needed > m_rows.capacity()) {
-        const size_t capacity = std::max(needed, 2 * m_rows.capacity());
-        m_rows.reserve(capacity);
-        m_itemData.reserve(capacity);
-    }
-}
-
-void CListModel::beginBulk(qsizetype rowsHint)
+void CListModel::beginBulk(qsizetype)
 {
     m_bulk = true;
-    if (rowsHint > 0)
-        reserveRows(static_cast<size_t>(rowsHint));
 }
 
 void CListModel::appendRow(qint64 itemData, const QByteArrayView* cells, int count)
@@ -481,8 +467,8 @@ void CListModel::applyOrder(const std::vector<int>& order)
         return;
     emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
     {
-        std::vector<RowRef> rows(static_cast<size_t>(n));
-        std::vector<qint64> data(static_cast<size_t>(n));
+        std::deque<RowRef> rows(static_cast<size_t>(n));
+        std::deque<qint64> data(static_cast<size_t>(n));
         for (int i = 0; i < n; ++i) {
             rows[static_cast<size_t>(i)] = m_rows[static_cast<size_t>(order[static_cast<size_t>(i)])];
             data[static_cast<size_t>(i)] = m_itemData[static_cast<size_t>(order[static_cast<size_t>(i)])];
@@ -509,6 +495,6 @@ qsizetype CListModel::memoryUsed() const
     qsizetype bytes = 0;
     for (const Block& block : m_blocks)
         bytes += block.capacity;
-    return bytes + static_cast<qsizetype>(m_rows.capacity() * sizeof(RowRef) +
-                                          m_itemData.capacity() * sizeof(qint64));
+    return bytes +
+           static_cast<qsizetype>(m_rows.size() * sizeof(RowRef) + m_itemData.size() * sizeof(qint64));
 }

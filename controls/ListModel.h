@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QStringList>
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -80,7 +81,6 @@ private:
         quint32 used = 0;
     };
 
-    void reserveRows(size_t more);
     // Writes count cells as a new run and points ref at it.
     void writeRow(RowRef& ref, const QByteArrayView* cells, int count);
     char* allocate(quint32 size, RowRef& ref);
@@ -94,8 +94,10 @@ private:
     void rewriteAllRows(const std::function<int(QByteArrayView*, int)>& edit);
 
     QStringList m_headings;
-    std::vector<RowRef> m_rows;
-    std::vector<qint64> m_itemData;
+    // Deques: a list that grows to a million rows batch by batch never copies
+    // the rows it holds (a vector's growth would, holding the window meanwhile).
+    std::deque<RowRef> m_rows;
+    std::deque<qint64> m_itemData;
     std::vector<Block> m_blocks;
     qsizetype m_liveBytes = 0;
     qsizetype m_garbageBytes = 0;

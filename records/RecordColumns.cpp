@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <charconv>
+
 SRecordColumns RecordColumns(const SLineLayout& layout)
 {
     SRecordColumns c;
@@ -51,15 +53,19 @@ int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QStrin
                   const QString& keyword, const RecordRowSink& sink, int sliceRows)
 {
     std::vector<QByteArrayView> cells(columns.resultColumns.size() + 1);
-    QByteArray number;
+    char number[24];
     int row = 0;
+    quint64 wanted = quint64(1) << ColId;
+    for (const int c : columns.resultColumns)
+        wanted |= quint64(1) << c;
     const DbRowVisitor visit = [&](const std::vector<QByteArrayView>& r) {
-        number = QByteArray::number(++row);
-        cells[0] = number;
+        const auto written = std::to_chars(number, number + sizeof number, ++row);
+        cells[0] = QByteArrayView(number, written.ptr - number);
         for (size_t i = 0; i < columns.resultColumns.size(); ++i)
             cells[i + 1] = r[static_cast<size_t>(columns.resultColumns[i])];
         return sink(cells, r[ColId].toLongLong());
     };
-    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit)
-                         : SearchReadings(db, from, to, keyword, visit);
+    // Only the columns shown are read.
+    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, wanted)
+                         : SearchReadings(db, from, to, keyword, visit, wanted);
 }

@@ -52,7 +52,8 @@ void CRecordsWorker::deleteReadings(const QList<qint64>& ids)
         m_context,
         [this, ids] {
             const int rc = DeleteReadings(m_db, ids);
-            emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0);
+            emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0,
+                                 rc == 0 ? QString() : DbLastError(m_db));
         },
         Qt::QueuedConnection);
 }
@@ -67,7 +68,7 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
                                const SRecordColumns& columns)
 {
     if (m_current.load() != number) {
-        emit searchFinished(number, 0, 0);
+        emit searchFinished(number, 0, 0, QString());
         return;
     }
     auto batch = std::make_shared<SRecordBatch>();
@@ -108,9 +109,9 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
     if (m_db)
         m_db->setStopCheck({});
     if (m_current.load() != number) {
-        emit searchFinished(number, rc == kInterrupted ? 0 : rc, rows);
+        emit searchFinished(number, rc == kInterrupted ? 0 : rc, rows, QString());
         return;
     }
     flush();
-    emit searchFinished(number, rc, rows);
+    emit searchFinished(number, rc, rows, rc == 0 ? QString() : DbLastError(m_db));
 }

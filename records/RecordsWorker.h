@@ -61,9 +61,11 @@ public:
 
 signals:
     void rowsFound(int search, const RecordBatch& batch);
-    // rc: the engine's result (0 also when stopped); rows: rows handed over.
-    void searchFinished(int search, int rc, int rows);
-    void readingsDeleted(int rc, int count);
+    // rc: the engine's result (0 also when stopped); rows: rows handed over;
+    // error: the engine's message when rc is not 0 (taken on the worker, which
+    // alone uses the connection meanwhile).
+    void searchFinished(int search, int rc, int rows, const QString& error);
+    void readingsDeleted(int rc, int count, const QString& error);
 
 private:
     void runSearch(int number, const QString& from, const QString& to, const QString& keyword,

@@ -221,7 +221,7 @@ void CShowAllDataDlg::onRowsFound(int search, const RecordBatch& batch)
     m_summary->setText(tr("Searching… %n reading(s) so far", nullptr, m_list->GetItemCount()));
 }
 
-void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
+void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows, const QString& error)
 {
     if (search != m_search || !m_searching)
         return;
@@ -230,7 +230,7 @@ void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
     if (rc != 0) {
         m_list->DeleteAllItems(); // a failed query shows the columns and no rows
         rows = 0;
-        m_summary->setText(tr("The search failed: %1").arg(DbLastError(m_db.get())));
+        m_summary->setText(tr("The search failed: %1").arg(error));
     } else {
         m_summary->setText(SummaryText(rows, m_searchKeyword));
     }
@@ -320,13 +320,13 @@ void CShowAllDataDlg::OnDelete()
     m_worker.deleteReadings(ids);
 }
 
-void CShowAllDataDlg::onReadingsDeleted(int rc, int count)
+void CShowAllDataDlg::onReadingsDeleted(int rc, int count, const QString& error)
 {
     m_deleting = false;
     m_list->viewport()->unsetCursor();
     if (rc != 0)
         QMessageBox::warning(this, QCoreApplication::applicationName(),
-                             tr("The readings could not be deleted: %1").arg(DbLastError(m_db.get())));
+                             tr("The readings could not be deleted: %1").arg(error));
     CTarelogDlg::PostReloadToday(parent());
     RunSearch(QString());
     emit readingsDeleted(count);

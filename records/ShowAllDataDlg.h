@@ -88,8 +88,8 @@ private:
     void onCommand(int id);
     void closeConnection();
     void onRowsFound(int search, const RecordBatch& batch);
-    void onSearchFinished(int search, int rc, int rows);
-    void onReadingsDeleted(int rc, int count);
+    void onSearchFinished(int search, int rc, int rows, const QString& error);
+    void onReadingsDeleted(int rc, int count, const QString& error);
 
     SLineLayout m_layout;
     CToolBarEx* m_toolbar = nullptr;

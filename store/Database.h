@@ -79,6 +79,7 @@ using DbParams = QStringList;
 
 // Opens fileName (created if missing) with a busy timeout, so that a reading is
 // not lost because another connection briefly holds the file. Null on failure.
+// A connection may move between threads but is used by one thread at a time.
 DbConnection DbOpen(const QString& fileName, int legacyCodePage = 1252);
 
 // Runs one statement that returns no rows. Returns the engine's result code
@@ -92,9 +93,12 @@ int DbGetTable(CDbConnection* db, const QString& statement, CCellTable& cells, i
 
 // Streams a query's rows, for results too large to hold twice. row receives the
 // UTF-8 (already repaired for legacy text) cell values of one row; returning false stops.
+// Only the columns whose bit is set in wanted (column c: bit c) are read; the
+// others come as empty values.
 using DbRowVisitor = std::function<bool(const std::vector<QByteArrayView>& row)>;
+inline constexpr quint64 kAllColumns = ~quint64(0);
 int DbForEachRow(CDbConnection* db, const QString& statement, const DbParams& params, const DbRowVisitor& row,
-                 QStringList* columnNames = nullptr);
+                 QStringList* columnNames = nullptr, quint64 wanted = kAllColumns);
 
 // Whether new rows can be stored: the file is open for writing and its folder
 // takes the journal a write needs. A read-only file still serves its readings.

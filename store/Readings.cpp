@@ -175,13 +175,14 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                   const DbRowVisitor& row)
+                   const DbRowVisitor& row, quint64 wanted)
 {
-    return DbForEachRow(db, searchStatement(keyword, from, to), searchParams(from, to, keyword), row);
+    return DbForEachRow(db, searchStatement(keyword, from, to), searchParams(from, to, keyword), row, nullptr,
+                        wanted);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                           int sliceRows, const DbRowVisitor& row)
+                           int sliceRows, const DbRowVisitor& row, quint64 wanted)
 {
     const QString sql = searchStatement(keyword, from, to, true);
     qint64 after = -1;
@@ -190,12 +191,15 @@ int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString
         params << QString::number(after) << QString::number(sliceRows);
         int rows = 0;
         bool stopped = false;
-        const int rc = DbForEachRow(db, sql, params, [&](const std::vector<QByteArrayView>& cells) {
-            ++rows;
-            after = cells[ColId].toLongLong();
-            stopped = !row(cells);
-            return !stopped;
-        });
+        const int rc = DbForEachRow(
+            db, sql, params,
+            [&](const std::vector<QByteArrayView>& cells) {
+                ++rows;
+                after = cells[ColId].toLongLong();
+                stopped = !row(cells);
+                return !stopped;
+            },
+            nullptr, wanted | (quint64(1) << ColId));
         if (rc != 0 || stopped || rows < sliceRows)
             return rc;
     }

@@ -36,13 +36,14 @@ int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowC
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    CCellTable& cells, int* rowCount);
 // The same search, row by row, for results too large to hold twice.
+// wanted: the result columns read (see DbForEachRow).
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                   const DbRowVisitor& row);
+                   const DbRowVisitor& row, quint64 wanted = kAllColumns);
 // The same search as several statements of at most sliceRows rows each, in ID
 // order: for a file without the write-ahead log, where a reader holds off the
 // insert of a weighing until its statement ends.
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                           int sliceRows, const DbRowVisitor& row);
+                           int sliceRows, const DbRowVisitor& row, quint64 wanted = kAllColumns);
 int DeleteReading(CDbConnection* db, qint64 id);
 // Deletes every row of ids in one transaction: all of them, or none on failure.
 int DeleteReadings(CDbConnection* db, const QList<qint64>& ids);

@@ -144,11 +144,8 @@ QByteArray CTextCodec::encode(int codePage, const QString& text)
 
 bool CTextCodec::isValidUtf8(const char* data, qsizetype size)
 {
-    if (isAscii(data, size))
-        return true;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString s = decoder.decode(QByteArrayView(data, size));
-    return !decoder.hasError();
+    // Checked in place: a search reads millions of values, most of them UTF-8.
+    return isAscii(data, size) || QByteArrayView(data, size).isValidUtf8();
 }
 
 bool CTextCodec::isKnownCodePage(int codePage)
