@@ -285,8 +285,6 @@ int main(int argc, char* argv[])
         browserCpu = step.cpu();
         const double openStall = stalls.stop();
         step.report("browser: open, all rows in the list", "browser_construct");
-        if (qEnvironmentVariableIsSet("BENCH_OPEN_ONLY"))
-            return 0;
         std::printf("browser: first rows on screen after %.1f ms; window stalled at most %.1f ms\n",
                     firstRows * 1000.0, openStall);
         figure("browser_first_rows_ms", firstRows * 1000.0);
