@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-svg-dev
-    libsqlite3-dev libgsf-1-dev libgl-dev
+    libsqlite3-dev libgsf-1-dev libgl-dev libpq-dev postgresql
     python3 python3-xlrd sqlite3
     xvfb xauth fonts-wqy-microhei
 )

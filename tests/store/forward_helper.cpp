@@ -1,0 +1,21 @@
+// Runs a forwarder until it is killed: the server tests kill it in the middle of
+// a backlog. Arguments: FILE CONNINFO STATION BATCH-ROWS.
+#include "store/ServerForwarder.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return 2;
+    CServerForwarder::SOptions options;
+    options.databaseFile = args.at(1);
+    options.server = args.at(2);
+    options.station = args.at(3);
+    options.batchRows = args.at(4).toInt();
+    CServerForwarder forwarder;
+    forwarder.start(options);
+    return app.exec();
+}
