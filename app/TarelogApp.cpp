@@ -2,6 +2,7 @@
 
 #include "app/TarelogDlg.h"
 #include "settings/Language.h"
+#include "settings/ServerSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
@@ -210,6 +211,12 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     dlgOptions.scaleCodePage =
         ScaleCodePage(store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, 0), QLocale::system());
     dlgOptions.relaunch = &CTarelogApp::Relaunch;
+    SServerSettings server = LoadServerSettings(store);
+    if (options.server)
+        server.server = options.server->trimmed();
+    if (options.station)
+        server.station = options.station->trimmed();
+    dlgOptions.server = server;
     // SIGINT and SIGTERM close the window through its close sequence.
     g_endRequested = false;
     installSignalHandlers();

@@ -17,6 +17,7 @@
 #include "store/Readings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,7 +36,8 @@ constexpr int kIntegerSortKind = 1;
 
 } // namespace
 
-CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent)
+CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent,
+                                 const QString& server)
     : QDialog(parent)
     , m_layout(layout)
 {
@@ -69,6 +71,20 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367));
+    if (!server.isEmpty()) {
+        // Where to look, right of the search button.
+        m_source = new QComboBox(this);
+        m_source->setObjectName(QStringLiteral("source"));
+        m_source->addItem(tr("This station"));
+        m_source->addItem(tr("All stations"));
+        m_source->setGeometry(du.rect(287, 2, 62, 14));
+        m_station = new QComboBox(this);
+        m_station->setObjectName(QStringLiteral("stationFilter"));
+        m_station->addItem(tr("Every station"));
+        m_station->setGeometry(du.rect(352, 2, 80, 14));
+        m_station->setEnabled(false);
+        m_worker.setServer(server);
+    }
 
     // The toolbar along the top; the other controls move below it.
     m_toolbar = new CToolBarEx(this);
@@ -113,6 +129,11 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     connect(&m_worker, &CRecordsWorker::rowsFound, this, &CShowAllDataDlg::onRowsFound);
     connect(&m_worker, &CRecordsWorker::searchFinished, this, &CShowAllDataDlg::onSearchFinished);
     connect(&m_worker, &CRecordsWorker::readingsDeleted, this, &CShowAllDataDlg::onReadingsDeleted);
+    if (m_source) {
+        connect(&m_worker, &CRecordsWorker::stationsListed, this, &CShowAllDataDlg::onStationsListed);
+        connect(m_source, &QComboBox::currentIndexChanged, this, &CShowAllDataDlg::onSourceChanged);
+        connect(m_station, &QComboBox::currentIndexChanged, this, [this] { RunSearch(QString()); });
+    }
 
     m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
     if (!m_db) {
@@ -128,13 +149,14 @@ CShowAllDataDlg::~CShowAllDataDlg()
     closeConnection();
 }
 
-SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list)
+SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
+                                             bool withStation)
 {
     list.RemoveSortMark();
     list.DeleteAllItems();
     while (list.GetHeaderItemCount() > 0)
         list.DeleteColumn(0);
-    SRecordColumns columns = RecordColumns(layout);
+    SRecordColumns columns = RecordColumns(layout, withStation);
     for (int c = 0; c < columns.headings.size(); ++c)
         list.InsertColumn(c, columns.headings.at(c), c == 0 ? kIdColumnWidth : kColumnWidth);
     list.SetColumnType(0, kIntegerSortKind);
@@ -164,15 +186,24 @@ int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, co
     return rows;
 }
 
+bool CShowAllDataDlg::isServerView() const
+{
+    return m_source && m_source->currentIndex() == 1;
+}
+
 bool CShowAllDataDlg::RunSearch(const QString& keyword)
 {
-    const SRecordColumns columns = ResetColumns(m_layout, *m_list);
-    if (!m_db) {
+    SRecordSource source;
+    source.server = isServerView();
+    if (source.server && m_station->currentIndex() > 0)
+        source.station = m_station->currentText();
+    m_columns = ResetColumns(m_layout, *m_list, source.server);
+    if (!m_db && !source.server) {
         m_worker.cancelSearch();
         m_searching = false;
         return false;
     }
-    m_search = m_worker.search(m_startDate, m_endDate, keyword, columns);
+    m_search = m_worker.search(m_startDate, m_endDate, keyword, m_columns, source);
     m_searching = true;
     m_list->viewport()->setCursor(Qt::BusyCursor);
     return true;
@@ -188,7 +219,7 @@ void CShowAllDataDlg::onRowsFound(int search, const RecordBatch& batch)
     m_list->EndBulk();
 }
 
-void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
+void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows, const QString& error)
 {
     if (search != m_search || !m_searching)
         return;
@@ -197,6 +228,11 @@ void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows)
     if (rc != 0) {
         m_list->DeleteAllItems(); // a failed query shows the columns and no rows
         rows = 0;
+        // The file fails silently as it always has; an empty list from a server
+        // that cannot be reached would read as "no readings".
+        if (!error.isEmpty())
+            QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                 tr("The server could not be searched: %1").arg(error));
     } else if (m_list->sortColumn() >= 0) {
         // The operator sorted while rows were still coming: the later ones join the order.
         m_list->SortByColumn(m_list->sortColumn(), m_list->sortOrder());
@@ -273,26 +309,56 @@ void CShowAllDataDlg::OnDelete()
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
         return;
-    if (!m_db)
+    const bool onServer = isServerView();
+    if (!m_db && !onServer)
         return; // nothing to delete from; the list of a failed open is empty anyway
     // One transaction on the worker: thousands of readings go at once, and the
     // window stays responsive meanwhile.
     m_worker.cancelSearch();
     m_deleting = true;
+    m_deletingOnServer = onServer;
     m_list->viewport()->setCursor(Qt::BusyCursor);
-    m_worker.deleteReadings(ids);
+    m_worker.deleteReadings(ids, onServer);
 }
 
-void CShowAllDataDlg::onReadingsDeleted(int rc, int count)
+void CShowAllDataDlg::onReadingsDeleted(int rc, int count, const QString& error)
 {
+    if (!m_deleting)
+        return; // the window has closed meanwhile
     m_deleting = false;
     m_list->viewport()->unsetCursor();
     if (rc != 0)
         QMessageBox::warning(this, QCoreApplication::applicationName(),
-                             tr("The readings could not be deleted: %1").arg(DbLastError(m_db.get())));
-    CTarelogDlg::PostReloadToday(parent());
+                             tr("The readings could not be deleted: %1").arg(error));
+    // The main window lists this station's file, which a delete on the server leaves alone.
+    if (!m_deletingOnServer)
+        CTarelogDlg::PostReloadToday(parent());
     RunSearch(QString());
     emit readingsDeleted(count);
+}
+
+void CShowAllDataDlg::onSourceChanged()
+{
+    const bool server = isServerView();
+    m_station->setEnabled(server);
+    if (server)
+        m_worker.listStations();
+    RunSearch(QString());
+}
+
+void CShowAllDataDlg::onStationsListed(const QStringList& stations, const QString& error)
+{
+    if (!error.isEmpty())
+        return; // the search says why the server cannot be used
+    // The station chosen stays chosen; the list around it follows the server.
+    const QString chosen = m_station->currentIndex() > 0 ? m_station->currentText() : QString();
+    const QSignalBlocker quiet(m_station);
+    while (m_station->count() > 1)
+        m_station->removeItem(1);
+    m_station->addItems(stations);
+    if (!chosen.isEmpty() && !stations.contains(chosen))
+        m_station->addItem(chosen);
+    m_station->setCurrentIndex(chosen.isEmpty() ? 0 : m_station->findText(chosen));
 }
 
 void CShowAllDataDlg::OnExport()
@@ -329,7 +395,7 @@ void CShowAllDataDlg::onCommand(int id)
 void CShowAllDataDlg::closeConnection()
 {
     // The worker lets go of the connection first: a search stops at once, a delete ends.
-    m_worker.cancelSearch();
+    m_worker.closing();
     m_worker.wait();
     m_worker.setConnection(nullptr);
     m_searching = m_deleting = false;

@@ -13,6 +13,7 @@
 class CAdvertPanel;
 class CMFCListCtrlEx;
 class CToolBarEx;
+class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
@@ -24,12 +25,20 @@ class QPushButton;
 // Searching and deleting run on a worker with that connection, so the window
 // stays responsive over a million readings: a search fills the list in batches,
 // and a new search, or closing the window, stops the one running.
+//
+// With a server behind the file, a source list chooses between this station's
+// file and the server ("All stations", narrowed to one station if wished). The
+// server is searched the same way and fills the list the same way, with a
+// column naming each reading's station; a delete there deletes on the server,
+// as far as the server lets this station.
 class CShowAllDataDlg : public QDialog
 {
     Q_OBJECT
 
 public:
-    CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr);
+    // server: the server's connection string, empty without one.
+    CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr,
+                    const QString& server = QString());
     ~CShowAllDataDlg() override;
 
     // Starts a search; false (and an empty list) without a connection.
@@ -46,7 +55,8 @@ public:
     static int SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
     // Rebuilds the list's columns for layout (no rows) and returns them.
-    static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list);
+    static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
+                                       bool withStation = false);
 
     // A search or a delete is running.
     bool isBusy() const { return m_searching || m_deleting; }
@@ -62,6 +72,13 @@ public:
     QDateEdit* endPicker() const { return m_endPicker; }
     CToolBarEx* toolbar() const { return m_toolbar; }
     CAdvertPanel* advert() const { return m_advert.get(); }
+    // Null without a server.
+    QComboBox* sourceList() const { return m_source; }
+    QComboBox* stationList() const { return m_station; }
+    // The list shows the server's readings.
+    bool isServerView() const;
+    // The columns of the last search.
+    const SRecordColumns& columns() const { return m_columns; }
 
 signals:
     // The search has ended (also when it failed): the list holds its rows.
@@ -77,8 +94,10 @@ private:
     void onCommand(int id);
     void closeConnection();
     void onRowsFound(int search, const RecordBatch& batch);
-    void onSearchFinished(int search, int rc, int rows);
-    void onReadingsDeleted(int rc, int count);
+    void onSearchFinished(int search, int rc, int rows, const QString& error);
+    void onReadingsDeleted(int rc, int count, const QString& error);
+    void onSourceChanged();
+    void onStationsListed(const QStringList& stations, const QString& error);
 
     SLineLayout m_layout;
     CToolBarEx* m_toolbar = nullptr;
@@ -88,6 +107,9 @@ private:
     QDateEdit* m_endPicker = nullptr;
     QLineEdit* m_keyword = nullptr;
     QPushButton* m_searchButton = nullptr;
+    QComboBox* m_source = nullptr;
+    QComboBox* m_station = nullptr;
+    SRecordColumns m_columns;
     QString m_startDate;
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;
@@ -97,5 +119,6 @@ private:
     int m_search = 0;
     bool m_searching = false;
     bool m_deleting = false;
+    bool m_deletingOnServer = false;
     bool m_exportWhenFound = false;
 };

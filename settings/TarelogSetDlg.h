@@ -26,6 +26,10 @@ public:
 
     explicit CTarelogSetDlg(SLineLayout& layout, QWidget* parent = nullptr);
 
+signals:
+    // The operator asks for the server panel (where readings go besides Tarelog.db).
+    void serverRequested();
+
 public slots:
     // A printout preset was picked from the mode list.
     void OnModeSelected(int mode);
@@ -50,6 +54,7 @@ private:
     QLabel* m_nameHint = nullptr;
     QLabel* m_paramHint = nullptr;
     QPushButton* m_restoreDefaults = nullptr;
+    QPushButton* m_serverButton = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
 };

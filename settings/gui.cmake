@@ -1,4 +1,5 @@
 # The settings dialog is a window: it lives in the GUI library.
 target_sources(tarelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TarelogSetDlg.h ${CMAKE_CURRENT_LIST_DIR}/TarelogSetDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerSetDlg.h ${CMAKE_CURRENT_LIST_DIR}/ServerSetDlg.cpp
 )

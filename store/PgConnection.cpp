@@ -1,5 +1,7 @@
 #include "store/PgConnection.h"
 
+#include <QCoreApplication>
+
 #include <libpq-fe.h>
 
 #include <cerrno>
@@ -101,7 +103,7 @@ bool run(CPgConnection* conn, const QByteArray& sql, const PgParams& params, boo
     if (error)
         *error = SPgError();
     if (!conn || !conn->isOpen()) {
-        setError(error, EPgFailure::Passing, QStringLiteral("not connected"));
+        setError(error, EPgFailure::Passing, QCoreApplication::translate("PgConnection", "not connected"));
         return false;
     }
     PGconn* c = conn->handle();
@@ -234,7 +236,8 @@ QString PgConnInfoProblem(const QString& conninfo)
     if (!options) {
         // libpq's message may quote a piece of the string, a password perhaps.
         PQfreemem(message);
-        return QStringLiteral("not a connection string or a postgresql:// URL that libpq can read");
+        return QCoreApplication::translate(
+            "PgConnection", "not a connection string or a postgresql:// URL that libpq can read");
     }
     bool password = false;
     for (PQconninfoOption* o = options; o->keyword; ++o)
@@ -242,8 +245,10 @@ QString PgConnInfoProblem(const QString& conninfo)
             password = true;
     PQconninfoFree(options);
     if (password)
-        return QStringLiteral("it holds a password; give the password through ~/.pgpass, PGPASSWORD or a "
-                              "service file instead");
+        return QCoreApplication::translate(
+            "PgConnection",
+            "it holds a password; give the password through ~/.pgpass, PGPASSWORD or a service file "
+            "instead");
     return {};
 }
 
@@ -293,9 +298,9 @@ PgConnection PgConnect(const QString& conninfo, SPgError* error, const PgStopChe
         if (w == EWait::Stopped)
             return fail(EPgFailure::Stopped, QStringLiteral("stopped"));
         if (w == EWait::TimedOut)
-            return fail(
-                EPgFailure::Passing,
-                QStringLiteral("no answer from the server within %1 s").arg(timeout.count() / 1000.0));
+            return fail(EPgFailure::Passing,
+                        QCoreApplication::translate("PgConnection", "no answer from the server within %1 s")
+                            .arg(timeout.count() / 1000.0));
         if (w == EWait::Failed)
             return fail(EPgFailure::Passing, oneLine(PQerrorMessage(c)));
         state = PQconnectPoll(c);

@@ -3,6 +3,7 @@
 #include "store/ForwardMark.h"
 #include "store/ServerReadings.h"
 
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -134,7 +135,9 @@ bool CServerForwarder::openJournal()
         m_db = OpenForwardJournal(m_options.databaseFile, m_options.legacyCodePage, &rc);
         if (!m_db) {
             fail({EPgFailure::Passing,
-                  QStringLiteral("%1 cannot be opened (error %2)").arg(m_options.databaseFile).arg(rc),
+                  QCoreApplication::translate("CServerForwarder", "%1 cannot be opened (error %2)")
+                      .arg(m_options.databaseFile)
+                      .arg(rc),
                   {}});
             return false;
         }
@@ -248,8 +251,10 @@ bool CServerForwarder::sameAsServer(const CCellTable& rows, const QList<qint64>&
                    rows.utf8At(static_cast<qsizetype>(r + 1) * ForwardColumnCount + c);
         if (!same) {
             *error = {EPgFailure::Refused,
-                      QStringLiteral("the server holds another reading %1 of station \"%2\" (stored %3); "
-                                     "is another Tarelog.db using this station's name?")
+                      QCoreApplication::translate(
+                          "CServerForwarder",
+                          "the server holds another reading %1 of station \"%2\" (stored %3); is another "
+                          "Tarelog.db using this station's name?")
                           .arg(id)
                           .arg(m_options.station, rows.cell(r, FwdAddTime)),
                       {}};
@@ -265,7 +270,7 @@ void CServerForwarder::fail(SPgError error)
         return;
     if (error.kind == EPgFailure::Stopped && m_timedOut)
         error = {EPgFailure::Passing,
-                 QStringLiteral("no answer from the server within %1 s")
+                 QCoreApplication::translate("CServerForwarder", "no answer from the server within %1 s")
                      .arg(m_options.answerTimeout.count() / 1000.0),
                  {}};
     watchSocket(false);
@@ -325,6 +330,8 @@ void CServerForwarder::watchSocket(bool watch)
         if (m_pg && m_pg->checkAlive())
             return;
         m_retryPause = m_options.firstRetry;
-        fail({EPgFailure::Passing, QStringLiteral("the server closed the connection"), {}});
+        fail({EPgFailure::Passing,
+              QCoreApplication::translate("CServerForwarder", "the server closed the connection"),
+              {}});
     });
 }

@@ -168,11 +168,12 @@ bool SearchServerReadings(CPgConnection* conn, const QString& from, const QStrin
     return PgForEachRow(conn, sql, params, row, error, stop);
 }
 
-bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64* deleted, SPgError* error)
+bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64* deleted, SPgError* error,
+                          const PgStopCheck& stop)
 {
     qint64 affected = 0;
-    const bool ok = PgExec(conn, "delete from SaveData where ID=any($1::bigint[])", {idArray(ids)}, error, {},
-                           nullptr, &affected);
+    const bool ok = PgExec(conn, "delete from SaveData where ID=any($1::bigint[])", {idArray(ids)}, error,
+                           stop, nullptr, &affected);
     if (deleted)
         *deleted = ok ? affected : 0;
     return ok;

@@ -40,7 +40,8 @@ bool SearchServerReadings(CPgConnection* conn, const QString& from, const QStrin
                           const QString& station, const DbRowVisitor& row, SPgError* error,
                           const PgStopCheck& stop = {});
 // Deletes the readings with these server IDs, all or none.
-bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64* deleted, SPgError* error);
+bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64* deleted, SPgError* error,
+                          const PgStopCheck& stop = {});
 // The names of the stations the server holds readings of, sorted.
 bool SelectServerStations(CPgConnection* conn, QStringList* stations, SPgError* error,
                           const PgStopCheck& stop = {});
