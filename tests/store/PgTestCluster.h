@@ -89,6 +89,7 @@ public:
         m_initialised = false;
     }
 
+    bool isRunning() const { return m_running; }
     QString socketDir() const { return m_dir.path(); }
     QString conninfo(const QString& database = QStringLiteral("postgres"),
                      const QString& user = QStringLiteral("postgres")) const

@@ -130,6 +130,9 @@ private slots:
     // Every case works in a database of its own.
     void init()
     {
+        // A case that failed while the server was stopped leaves it so.
+        if (!m_cluster.isRunning())
+            QVERIFY(m_cluster.startServer());
         m_database = QStringLiteral("case%1").arg(++m_case);
         bool ok = false;
         m_cluster.psql(QStringLiteral("create database %1").arg(m_database), &ok);
