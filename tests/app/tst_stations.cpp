@@ -290,8 +290,10 @@ private slots:
         QCOMPARE(store.GetProfileString(Keys::kSection, Keys::kServer), server());
         QCOMPARE(store.GetProfileString(Keys::kSection, Keys::kStation), QStringLiteral("north"));
         QVERIFY(window.forwarder().isRunning());
-        QTRY_COMPARE_WITH_TIMEOUT(psql("select Station, Line0Data from SaveData"), QString("north|kept"),
-                                  20000);
+        QTRY_VERIFY_WITH_TIMEOUT(window.serverState().status == SServerState::Connected &&
+                                     window.serverState().waiting == 0,
+                                 20000);
+        QCOMPARE(psql("select Station, Line0Data from SaveData"), QString("north|kept"));
     }
 
     void browserLooksAtTheServer()
