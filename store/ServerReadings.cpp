@@ -138,21 +138,20 @@ bool SelectServerReadings(CPgConnection* conn, const QString& station, const QLi
     return PgExec(conn, sql, {station.toUtf8(), idArray(localIds)}, error, stop, &rows);
 }
 
-bool SearchServerReadings(CPgConnection* conn, const QString& from, const QString& to, const QString& keyword,
-                          const QString& station, const DbRowVisitor& row, SPgError* error,
-                          const PgStopCheck& stop)
+QByteArray ServerSearchStatement(const QString& from, const QString& to, const QString& keyword,
+                                 const QString& station, PgParams* params)
 {
     QByteArray sql("select ");
     sql += kRowColumns;
     sql += " from SaveData where AddTime collate \"C\">=$1 and AddTime collate \"C\"<$2";
-    PgParams params{from.toUtf8(), DayAfter(to).toUtf8()};
+    *params = {from.toUtf8(), DayAfter(to).toUtf8()};
     if (!station.isEmpty()) {
-        params.push_back(station.toUtf8());
-        sql += " and Station=$" + QByteArray::number(params.size());
+        params->push_back(station.toUtf8());
+        sql += " and Station=$" + QByteArray::number(params->size());
     }
     if (!keyword.isEmpty()) {
-        params.push_back(likePattern(keyword));
-        const QByteArray p = "$" + QByteArray::number(params.size());
+        params->push_back(likePattern(keyword));
+        const QByteArray p = "$" + QByteArray::number(params->size());
         sql += " and (";
         bool first = true;
         for (const char* column : kKeywordColumns) {
@@ -165,6 +164,15 @@ bool SearchServerReadings(CPgConnection* conn, const QString& from, const QStrin
         sql += ')';
     }
     sql += " order by AddTime collate \"C\",ID";
+    return sql;
+}
+
+bool SearchServerReadings(CPgConnection* conn, const QString& from, const QString& to, const QString& keyword,
+                          const QString& station, const DbRowVisitor& row, SPgError* error,
+                          const PgStopCheck& stop)
+{
+    PgParams params;
+    const QByteArray sql = ServerSearchStatement(from, to, keyword, station, &params);
     return PgForEachRow(conn, sql, params, row, error, stop);
 }
 

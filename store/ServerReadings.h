@@ -39,6 +39,9 @@ bool SelectServerReadings(CPgConnection* conn, const QString& station, const QLi
 bool SearchServerReadings(CPgConnection* conn, const QString& from, const QString& to, const QString& keyword,
                           const QString& station, const DbRowVisitor& row, SPgError* error,
                           const PgStopCheck& stop = {});
+// The statement and the parameters of that search (the benchmark runs it beside psql).
+QByteArray ServerSearchStatement(const QString& from, const QString& to, const QString& keyword,
+                                 const QString& station, PgParams* params);
 // Deletes the readings with these server IDs, all or none.
 bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64* deleted, SPgError* error,
                           const PgStopCheck& stop = {});
