@@ -77,11 +77,11 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
         m_source->setObjectName(QStringLiteral("source"));
         m_source->addItem(tr("This station"));
         m_source->addItem(tr("All stations"));
-        m_source->setGeometry(du.rect(287, 2, 62, 14));
+        m_source->setGeometry(du.rect(287, 2, 74, 14));
         m_station = new QComboBox(this);
         m_station->setObjectName(QStringLiteral("stationFilter"));
         m_station->addItem(tr("Every station"));
-        m_station->setGeometry(du.rect(352, 2, 80, 14));
+        m_station->setGeometry(du.rect(364, 2, 80, 14));
         m_station->setEnabled(false);
         m_worker.setServer(server);
     }

@@ -325,10 +325,6 @@ Narrow the date range or search with a keyword, then export again.</translation>
         <translation>Testing…</translation>
     </message>
     <message>
-        <source>Now: %1</source>
-        <translation>Now: %1</translation>
-    </message>
-    <message>
         <source>No server: the readings stay in Tarelog.db.</source>
         <translation>No server: the readings stay in Tarelog.db.</translation>
     </message>

@@ -322,10 +322,6 @@ Narrow the date range or search with a keyword, then export again.</source>
         <translation>正在测试…</translation>
     </message>
     <message>
-        <source>Now: %1</source>
-        <translation>当前：%1</translation>
-    </message>
-    <message>
         <source>No server: the readings stay in Tarelog.db.</source>
         <translation>未设置服务器：读数只保存在 Tarelog.db 中。</translation>
     </message>

@@ -322,10 +322,6 @@ Narrow the date range or search with a keyword, then export again.</source>
         <translation>正在測試…</translation>
     </message>
     <message>
-        <source>Now: %1</source>
-        <translation>目前：%1</translation>
-    </message>
-    <message>
         <source>No server: the readings stay in Tarelog.db.</source>
         <translation>未設定伺服器：讀數只保存在 Tarelog.db 中。</translation>
     </message>

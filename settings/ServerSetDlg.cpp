@@ -115,7 +115,7 @@ SServerSettings CServerSetDlg::settings() const
 
 void CServerSetDlg::setCurrentState(const QString& text)
 {
-    m_state->setText(tr("Now: %1").arg(text));
+    m_state->setText(text);
     m_state->setVisible(!text.isEmpty());
 }
 

@@ -24,7 +24,7 @@ public:
     ~CServerSetDlg() override;
 
     SServerSettings settings() const;
-    // What the forwarder reports about the server in use now.
+    // What the forwarder reports about the server in use now ("Server: connected").
     void setCurrentState(const QString& text);
 
     // Connects with what the fields hold, on a thread of its own, makes the
