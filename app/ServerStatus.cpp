@@ -36,11 +36,6 @@ QString ServerStatusText(const SServerState& state, const QDateTime& now)
     return {};
 }
 
-QString ServerStatusDetail(const SServerState& state)
-{
-    return state.error;
-}
-
 bool ServerStatusIsWarning(const SServerState& state)
 {
     return state.status == SServerState::Offline || state.status == SServerState::Refused;

@@ -9,7 +9,5 @@
 // "Server: connected", "Server: offline since 10:42, 12 readings waiting", …
 // The time is the clock time when it is today, else date and time.
 QString ServerStatusText(const SServerState& state, const QDateTime& now = QDateTime::currentDateTime());
-// What is known beyond the short text: the server's or the network's own words.
-QString ServerStatusDetail(const SServerState& state);
 // The state asks for the operator's attention: readings are not reaching the server.
 bool ServerStatusIsWarning(const SServerState& state);

@@ -424,11 +424,10 @@ void CTarelogDlg::showServerState()
 void CTarelogDlg::OnServerSettings(QWidget* parent)
 {
     CServerSetDlg dlg(m_server, parent ? parent : this);
-    if (m_forwarder.isRunning()) {
-        const QString detail = ServerStatusDetail(m_serverState);
-        dlg.setCurrentState(ServerStatusText(m_serverState) +
-                            (detail.isEmpty() ? QString() : QStringLiteral(": ") + detail));
-    }
+    if (m_forwarder.isRunning())
+        dlg.setCurrentState(
+            ServerStatusText(m_serverState) +
+            (m_serverState.error.isEmpty() ? QString() : QStringLiteral(": ") + m_serverState.error));
     if (dlg.exec() != QDialog::Accepted || dlg.settings() == m_server)
         return;
     m_server = dlg.settings();

@@ -358,7 +358,11 @@ void CShowAllDataDlg::onStationsListed(const QStringList& stations, const QStrin
     m_station->addItems(stations);
     if (!chosen.isEmpty() && !stations.contains(chosen))
         m_station->addItem(chosen);
-    m_station->setCurrentIndex(chosen.isEmpty() ? 0 : m_station->findText(chosen));
+    int index = 0; // every station; a station may be called so too
+    for (int i = 1; i < m_station->count() && !chosen.isEmpty(); ++i)
+        if (m_station->itemText(i) == chosen)
+            index = i;
+    m_station->setCurrentIndex(index);
 }
 
 void CShowAllDataDlg::OnExport()

@@ -345,6 +345,10 @@ Narrow the date range or search with a keyword, then export again.</translation>
         <translation>Connected to PostgreSQL %1 as %2; this station may add readings.</translation>
     </message>
     <message>
+        <source>The stored server setting is not used: %1</source>
+        <translation>The stored server setting is not used: %1</translation>
+    </message>
+    <message>
         <source>This server setting cannot be used: %1</source>
         <translation>This server setting cannot be used: %1</translation>
     </message>

@@ -342,6 +342,10 @@ Narrow the date range or search with a keyword, then export again.</source>
         <translation>已以 %2 身份连接到 PostgreSQL %1；本站点可以添加读数。</translation>
     </message>
     <message>
+        <source>The stored server setting is not used: %1</source>
+        <translation>已保存的服务器设置未被使用：%1</translation>
+    </message>
+    <message>
         <source>This server setting cannot be used: %1</source>
         <translation>无法使用此服务器设置：%1</translation>
     </message>

@@ -342,6 +342,10 @@ Narrow the date range or search with a keyword, then export again.</source>
         <translation>已以 %2 身分連線到 PostgreSQL %1；本站點可以新增讀數。</translation>
     </message>
     <message>
+        <source>The stored server setting is not used: %1</source>
+        <translation>已儲存的伺服器設定未被使用：%1</translation>
+    </message>
+    <message>
         <source>This server setting cannot be used: %1</source>
         <translation>無法使用此伺服器設定：%1</translation>
     </message>

@@ -54,7 +54,10 @@ CServerSetDlg::CServerSetDlg(const SServerSettings& settings, QWidget* parent)
     setObjectName(QStringLiteral("ServerSetDlg"));
     setWindowTitle(tr("Server"));
 
-    m_server = new QLineEdit(settings.server, this);
+    // A string with a password (written into the file by hand) is neither used nor
+    // shown again; the operator enters the server anew.
+    const QString problem = PgConnInfoProblem(settings.server);
+    m_server = new QLineEdit(problem.isEmpty() ? settings.server : QString(), this);
     m_server->setObjectName(QStringLiteral("server"));
     m_server->setPlaceholderText(QStringLiteral("host=db.example dbname=tarelog user=station1"));
     m_server->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
@@ -84,7 +87,9 @@ CServerSetDlg::CServerSetDlg(const SServerSettings& settings, QWidget* parent)
     m_state->setObjectName(QStringLiteral("currentState"));
     m_state->setWordWrap(true);
     m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_state->hide();
+    m_state->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        m_state->setText(tr("The stored server setting is not used: %1").arg(problem));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CServerSetDlg::OnOK);

@@ -187,6 +187,9 @@ void CServerForwarder::step()
 void CServerForwarder::forwardWaiting()
 {
     const PgStopCheck stopCheck = [this] { return shouldStop(); };
+    // Through a long backlog the count of what waits is told once a second, not
+    // after every batch: counting a large backlog costs as much as a batch.
+    auto lastTold = Clock::now();
     for (;;) {
         if (m_stopping)
             return;
@@ -217,9 +220,12 @@ void CServerForwarder::forwardWaiting()
         WriteForwardMark(m_db.get(), m_options.server, m_options.station, m_mark);
         m_retryPause = m_options.firstRetry;
         emit forwarded(m_mark);
-        publish(SServerState::Connected);
         if (count < m_options.batchRows)
             break;
+        if (Clock::now() - lastTold >= std::chrono::seconds(1)) {
+            publish(SServerState::Connected);
+            lastTold = Clock::now();
+        }
     }
     publish(SServerState::Connected);
     watchSocket(true);

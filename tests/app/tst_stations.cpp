@@ -267,6 +267,26 @@ private slots:
         QVERIFY(!ini.open(QIODevice::ReadOnly) || !ini.readAll().contains("s3cret"));
     }
 
+    // One written into the file by hand is not used, and not shown again.
+    void storedPasswordIsNeitherUsedNorShown()
+    {
+        const QString withPassword = QStringLiteral("postgresql://clerk:s3cret@db.plant/tarelog");
+        CSettingsStore store(QDir::current().filePath(QStringLiteral("Tarelog.ini")));
+        store.WriteProfileString(Keys::kSection, Keys::kServer, withPassword);
+        CTarelogDlg::SOptions options;
+        options.startAdvertProbe = false;
+        CTarelogDlg window(store, options);
+        QTRY_COMPARE_WITH_TIMEOUT(window.serverState().status, SServerState::Refused, 10000);
+        QVERIFY(!window.serverState().error.contains(QStringLiteral("s3cret")));
+        QVERIFY(window.windowTitle().contains(QStringLiteral("Server: refused since")));
+
+        CServerSetDlg panel(LoadServerSettings(store));
+        QVERIFY(panel.serverField()->text().isEmpty());
+        const QLabel* state = panel.findChild<QLabel*>(QStringLiteral("currentState"));
+        QVERIFY(state && state->text().contains(QStringLiteral("password")));
+        QVERIFY(!state->text().contains(QStringLiteral("s3cret")));
+    }
+
     // Chosen in the panel, the server and station are stored and used at once.
     void serverPanelStartsForwarding()
     {
