@@ -152,5 +152,5 @@ done
     echo
     echo "$table"
     [[ -n "$failed" ]] && echo && echo "Exited with an error:$failed (logs in $logs)"
-    [[ "$browser_rows" != 1000000 ]] && echo && echo "Note: the browser showed $browser_rows rows."
+    if [[ "$browser_rows" != 1000000 ]]; then echo && echo "Note: the browser showed $browser_rows rows."; fi
 } | tee "$logs/table.md"
