@@ -69,6 +69,11 @@ QString formatTimestamp(const QDateTime& time)
                              t.minute(), t.second());
 }
 
+const char* ReadingRowColumns()
+{
+    return kRowColumns;
+}
+
 QString DayAfter(const QString& day)
 {
     const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));

@@ -31,9 +31,6 @@ const char* const kForwardColumns =
     "AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,"
     "Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,"
     "UserVar5,remark";
-const char* const kRowColumns = "ID,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
-                                "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,"
-                                "remark,Station";
 const char* const kKeywordColumns[] = {"AddTime", "UserVar1", "UserVar2", "UserVar3", "UserVar4", "UserVar5"};
 
 // A PostgreSQL array of IDs: digits and commas only, bound as one value.
@@ -142,7 +139,8 @@ QByteArray ServerSearchStatement(const QString& from, const QString& to, const Q
                                  const QString& station, PgParams* params)
 {
     QByteArray sql("select ");
-    sql += kRowColumns;
+    sql += ReadingRowColumns(); // the ID in them is the server's own
+    sql += ",Station";
     sql += " from SaveData where AddTime collate \"C\">=$1 and AddTime collate \"C\"<$2";
     *params = {from.toUtf8(), DayAfter(to).toUtf8()};
     if (!station.isEmpty()) {

@@ -12,8 +12,8 @@
 // (LocalID), with an ID of the server's own. The table lives in the schema the
 // connection selects (search_path; public by default).
 
-// The server's row queries give the columns of the local ones, the server's ID
-// first, then the station.
+// The server's row queries give the columns of the local ones (ReadingRowColumns,
+// the server's ID first), then the station.
 inline constexpr int ColStation = ReadingColumnCount;
 inline constexpr int ServerReadingColumnCount = ReadingColumnCount + 1;
 
