@@ -43,6 +43,7 @@ public:
                 return fail(error, QStringLiteral("cannot give the folder to postgres"));
             m_asPostgres = true;
         }
+        watchThisProcess();
         QString output;
         if (!run(QStringLiteral("initdb"),
                  {QStringLiteral("-D"), dataDir(), QStringLiteral("-U"), QStringLiteral("postgres"),
@@ -138,6 +139,29 @@ private:
     }
     QString dataDir() const { return m_dir.filePath(QStringLiteral("data")); }
 
+    // A test that aborts (a timeout, a crash) runs no destructor: a small shell
+    // waits for this process to end, then stops the server and removes its folder,
+    // so no server outlives its test. After a normal end it finds nothing to do.
+    void watchThisProcess() const
+    {
+        QStringList command{
+            QStringLiteral("-c"),
+            QStringLiteral("pid=$1; dir=$2; shift 2; while kill -0 \"$pid\" 2>/dev/null; do sleep 1; "
+                           "done; \"$@\" >/dev/null 2>&1; rm -rf \"$dir\""),
+            QStringLiteral("pg-watch"), QString::number(::getpid()), m_dir.path()};
+        if (m_asPostgres)
+            command << runuserPath() << QStringLiteral("-u") << QStringLiteral("postgres")
+                    << QStringLiteral("--");
+        command << m_bin + QStringLiteral("/pg_ctl") << QStringLiteral("-D") << dataDir()
+                << QStringLiteral("-m") << QStringLiteral("immediate") << QStringLiteral("stop");
+        QProcess::startDetached(QStringLiteral("/bin/sh"), command);
+    }
+    static QString runuserPath()
+    {
+        return QStandardPaths::findExecutable(QStringLiteral("runuser"),
+                                              {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+    }
+
     bool run(const QString& tool, const QStringList& arguments, QString* output) const
     {
         QProcess p;
@@ -145,11 +169,9 @@ private:
         p.setWorkingDirectory(m_dir.path());
         const QString program = m_bin + QLatin1Char('/') + tool;
         if (m_asPostgres)
-            p.start(
-                QStandardPaths::findExecutable(QStringLiteral("runuser"),
-                                               {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")}),
-                QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), program} +
-                    arguments);
+            p.start(runuserPath(), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"),
+                                               QStringLiteral("--"), program} +
+                                       arguments);
         else
             p.start(program, arguments);
         const bool ok =

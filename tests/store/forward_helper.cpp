@@ -4,8 +4,13 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
+#include <sys/prctl.h>
+
 int main(int argc, char* argv[])
 {
+    // It goes with the test, however the test ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() != 5)
