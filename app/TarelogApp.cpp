@@ -2,6 +2,7 @@
 
 #include "app/TarelogDlg.h"
 #include "settings/Language.h"
+#include "settings/ServerSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 
@@ -126,10 +127,14 @@ QStringList CTarelogApp::RelaunchArguments(const SStartOptions& options)
 {
     QStringList arguments;
     if (options.demo)
-        return {QStringLiteral("--demo")}; // the demo starts its own virtual scale again
-    if (!options.connectPort.isEmpty())
+        arguments << QStringLiteral("--demo"); // the demo starts its own virtual scale again
+    else if (!options.connectPort.isEmpty())
         arguments << QStringLiteral("--connect") << options.connectPort << QStringLiteral("--baud")
                   << QString::number(options.baud);
+    if (options.server)
+        arguments << QStringLiteral("--server") << *options.server;
+    if (options.station)
+        arguments << QStringLiteral("--station") << *options.station;
     return arguments;
 }
 
@@ -222,6 +227,12 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
         ScaleCodePage(store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, Defaults::kScaleCodePage),
                       static_cast<ELanguage>(language), QLocale::system());
     dlgOptions.relaunch = [arguments = RelaunchArguments(startOptions)] { Relaunch(arguments); };
+    SServerSettings server = LoadServerSettings(store);
+    if (options.server)
+        server.server = options.server->trimmed();
+    if (options.station)
+        server.station = options.station->trimmed();
+    dlgOptions.server = server;
     // SIGINT and SIGTERM close the window through its close sequence.
     g_endRequested = false;
     installSignalHandlers();

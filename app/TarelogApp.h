@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class CSettingsStore;
 
@@ -18,6 +19,9 @@ public:
         QString connectPort; // --connect: "COMn" or a device path
         int baud = 9600;     // --baud
         bool demo = false;   // --demo: a virtual scale, its own folder and settings
+        // --server, --station: for this run, over what the settings say.
+        std::optional<QString> server;
+        std::optional<QString> station;
     };
 
     // Returns the process exit code.

@@ -6,6 +6,7 @@
 #include "advert/WebBrowser2.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
+#include "app/ServerStatus.h"
 #include "app/TarelogApp.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/DialogUnits.h"
@@ -19,6 +20,7 @@
 #include "serial/SerialException.h"
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
+#include "settings/ServerSetDlg.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
@@ -87,6 +89,10 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     connect(&m_committer, &CReadingCommitter::readingStored, this, &CTarelogDlg::onReadingStored);
     connect(&m_committer, &CReadingCommitter::readingLost, this, [this] { ++m_settled; });
     connect(&m_committer, &CReadingCommitter::storeStateChanged, this, &CTarelogDlg::onStoreStateChanged);
+    // A stored reading goes on to the server at once, whatever the window's thread is doing.
+    connect(&m_committer, &CReadingCommitter::readingStored, &m_forwarder, &CServerForwarder::nudge,
+            Qt::DirectConnection);
+    connect(&m_forwarder, &CServerForwarder::stateChanged, this, &CTarelogDlg::onServerStateChanged);
     setUp();
 }
 
@@ -101,7 +107,8 @@ CTarelogDlg::~CTarelogDlg()
 void CTarelogDlg::setUp()
 {
     // 1-2. Caption, icon and the about command.
-    setWindowTitle(tr("Tarelog - scale data logger - www.tarelog.example"));
+    m_caption = tr("Tarelog - scale data logger - www.tarelog.example");
+    setWindowTitle(m_caption);
     setWindowIcon(CTarelogApp::AppIcon());
     // The about command, where a window menu would hold it: the window's context menu and F1.
     auto* about = new QAction(tr("AboutTarelog(&A)..."), this);
@@ -123,6 +130,7 @@ void CTarelogDlg::setUp()
     m_portIndex = setup.portIndex;
     m_baudIndex = setup.baudIndex;
     m_layout = setup.layout; // learned labels included; nothing decodes yet
+    m_server = m_options.server ? *m_options.server : LoadServerSettings(m_store);
 
     // 4. The operator parameter row.
     createParameterRow();
@@ -142,6 +150,8 @@ void CTarelogDlg::setUp()
     // connection of its own to the same file.
     openDatabase();
     m_committer.start(m_db ? DbOpen(QStringLiteral("Tarelog.db"), m_db->legacyCodePage()) : DbConnection());
+    // What the file holds goes on to the server, when there is one.
+    startForwarder();
     BuildColumns();
     FillTodayList();
     // 11. Anchors.
@@ -408,6 +418,59 @@ void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error)
                                kStoreTipTimeoutMs);
 }
 
+void CTarelogDlg::startForwarder()
+{
+    m_forwarder.stop();
+    m_serverState = SServerState();
+    if (!m_server.server.isEmpty() && m_db) {
+        CServerForwarder::SOptions options;
+        options.server = m_server.server;
+        options.station = m_server.stationName();
+        options.databaseFile = QStringLiteral("Tarelog.db");
+        options.legacyCodePage = m_db->legacyCodePage();
+        m_forwarder.start(options);
+    }
+    showServerState();
+}
+
+void CTarelogDlg::onServerStateChanged(const SServerState& state)
+{
+    if (!m_forwarder.isRunning())
+        return; // from a forwarder that has been stopped since
+    const bool newRefusal =
+        state.status == SServerState::Refused && m_serverState.status != SServerState::Refused;
+    m_serverState = state;
+    showServerState();
+    // Offline comes and goes with the network; a refusal needs someone to act.
+    if (newRefusal)
+        m_tip->ShowTipAtCursor(tr("The server refuses this station's readings: %1").arg(state.error),
+                               kStoreTipTimeoutMs);
+}
+
+void CTarelogDlg::showServerState()
+{
+    // Shown in the caption until the status line holds it.
+    if (m_server.server.isEmpty() || !m_forwarder.isRunning()) {
+        setWindowTitle(m_caption);
+        return;
+    }
+    setWindowTitle(m_caption + QStringLiteral(" — ") + ServerStatusText(m_serverState));
+}
+
+void CTarelogDlg::OnServerSettings(QWidget* parent)
+{
+    CServerSetDlg dlg(m_server, parent ? parent : this);
+    if (m_forwarder.isRunning())
+        dlg.setCurrentState(
+            ServerStatusText(m_serverState) +
+            (m_serverState.error.isEmpty() ? QString() : QStringLiteral(": ") + m_serverState.error));
+    if (dlg.exec() != QDialog::Accepted || dlg.settings() == m_server)
+        return;
+    m_server = dlg.settings();
+    SaveServerSettings(m_store, m_server);
+    startForwarder();
+}
+
 void CTarelogDlg::onCommand(int id)
 {
     switch (id) {
@@ -521,6 +584,7 @@ void CTarelogDlg::OnSettings()
     encoding.stored = m_store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, Defaults::kScaleCodePage);
     encoding.automatic = ScaleCodePage(Defaults::kScaleCodePage, language, QLocale::system());
     CTarelogSetDlg dlg(layout, encoding, &m_printouts, this);
+    connect(&dlg, &CTarelogSetDlg::serverRequested, this, [this, &dlg] { OnServerSettings(&dlg); });
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_decoder.replaceLayout(layout);
@@ -533,7 +597,7 @@ void CTarelogDlg::OnSettings()
 
 void CTarelogDlg::OnRecords()
 {
-    CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this, &m_store);
+    CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this, &m_store, m_server.server);
     browser.exec();
 }
 
@@ -562,6 +626,8 @@ void CTarelogDlg::runCloseSequence()
     if (const int unstored = m_committer.stop(); unstored > 0)
         std::fprintf(stderr, "tarelog: %d reading(s) could not be stored: %s\n", unstored,
                      qPrintable(m_storeError));
+    // What the server lacks waits in the file and goes at the next start.
+    m_forwarder.stop();
     // The file alone holds every reading once the program has ended.
     DbCheckpoint(m_db.get());
     DbClose(m_db);

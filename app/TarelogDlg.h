@@ -6,7 +6,9 @@
 #include "capture/ScaleDecoder.h"
 #include "controls/AnchorLayout.h"
 #include "serial/ComPort.h"
+#include "settings/ServerSettings.h"
 #include "store/Database.h"
+#include "store/ServerForwarder.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -17,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CAdvertPanel;
 class CAdvertProbeThread;
@@ -43,6 +46,8 @@ public:
         bool startAdvertProbe = true; // off in tests
         // Starts the program again after a language command.
         std::function<void()> relaunch;
+        // The server and station for this run (--server, --station); unset: from the settings.
+        std::optional<SServerSettings> server;
     };
 
     CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget* parent = nullptr);
@@ -66,6 +71,9 @@ public:
     void OnRecords();
     void OnLanguage(int language);
     void OnAbout();
+    // The server panel: where the readings go besides Tarelog.db. On OK the
+    // choice is stored and the forwarder starts over with it.
+    void OnServerSettings(QWidget* parent = nullptr);
     // Opens a port by "COMn" or device path at a rate of the baud table, as the
     // connect command does (tip and stored choice included). False with a message
     // in errorText when the arguments name no port or rate we know.
@@ -89,6 +97,10 @@ public:
     int readingsWaiting() const { return m_storeWaiting; }
     QString storeError() const { return m_storeError; }
     int portIndex() const { return m_portIndex; }
+    const SServerSettings& serverSettings() const { return m_server; }
+    CServerForwarder& forwarder() { return m_forwarder; }
+    // The server's state as last reported by the forwarder (Connecting while no server is set).
+    const SServerState& serverState() const { return m_serverState; }
     int baudIndex() const { return m_baudIndex; }
 
     static const QEvent::Type ReloadTodayEvent;
@@ -118,6 +130,9 @@ private:
     void onReadingEnded(const SSealedBurst& burst);
     void onReadingStored(qint64 id, const SReading& reading);
     void onStoreStateChanged(int waiting, const QString& error);
+    void startForwarder();
+    void onServerStateChanged(const SServerState& state);
+    void showServerState();
 
     CSettingsStore& m_store;
     SOptions m_options;
@@ -126,6 +141,10 @@ private:
     CScaleDecoder m_decoder;
     CPrintoutHistory m_printouts; // the scale's last bursts, raw, for the settings dialog
     CReadingCommitter m_committer;
+    CServerForwarder m_forwarder;
+    SServerSettings m_server;
+    SServerState m_serverState;
+    QString m_caption;
     CComPort m_port;
     DbConnection m_db;
     qint64 m_lastShownId = 0; // the list shows the stored rows up to this ID

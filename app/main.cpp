@@ -1,6 +1,7 @@
 #include "app/DecodeCommand.h"
 #include "app/ExportCommandLine.h"
 #include "app/TarelogApp.h"
+#include "store/PgConnection.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -15,6 +16,10 @@ const char* const kUsage =
     "  tarelog [--connect PORT] [--baud RATE]   run the program; PORT is COMn or a device path,\n"
     "                                           opened at start at RATE (default 9600)\n"
     "  tarelog --demo                           run it with a virtual scale, in a demo folder of its own\n"
+    "  tarelog ... [--server CONNINFO] [--station NAME]\n"
+    "                                           send the readings on to a PostgreSQL server (a libpq\n"
+    "                                           connection string or postgresql:// URL, no password)\n"
+    "                                           under this station's name, for this run\n"
     "  tarelog decode [--skip N] [--types DIGITS] [--codepage CP] [--chunk N] FILE...\n"
     "                                           show how captured printouts decode\n"
     "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076]\n"
@@ -52,6 +57,21 @@ int main(int argc, char* argv[])
         }
         if (a == "--demo") {
             options.demo = true;
+            continue;
+        }
+        if ((a == "--server" || a == "--station") && i + 1 < argc) {
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            if (a == "--station") {
+                options.station = value;
+                continue;
+            }
+            // A password on the command line would show in every process list.
+            if (const QString problem = PgConnInfoProblem(value);
+                !value.trimmed().isEmpty() && !problem.isEmpty()) {
+                std::fprintf(stderr, "tarelog: --server cannot be used: %s\n", qPrintable(problem));
+                return 2;
+            }
+            options.server = value;
             continue;
         }
         if ((a == "--connect" || a == "--baud") && i + 1 < argc) {

@@ -6,7 +6,7 @@
 #
 # Each benchmark's full output goes to build-bench/bench-logs/<name>.txt; the
 # table is also written to build-bench/bench-logs/table.md. Figures are read from
-# the "BENCH key value" lines the benchmarks print. Takes two to three minutes.
+# the "BENCH key value" lines the benchmarks print. Takes four to five minutes.
 # A verdict is "met" when the wall time meets the aim, "met on CPU" when only the
 # CPU time does (a loaded machine), "missed" otherwise; nothing here fails a build.
 
@@ -20,7 +20,7 @@ jobs=${BENCH_JOBS:-2}
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_list bench_export \
-        bench_latency bench_idle bench_browser || exit 1
+        bench_latency bench_idle bench_browser bench_forward bench_server_browser || exit 1
 fi
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen
@@ -73,6 +73,8 @@ KEY_PREFIX=csv_ RUN_TAG=_csv run bench_export 65534 csv
 KEY_PREFIX=xlsx1m_ RUN_TAG=_xlsx_1m run bench_export 1000000 xlsx
 KEY_PREFIX=csv1m_ RUN_TAG=_csv_1m run bench_export 1000000 csv
 run bench_list 1000000
+run bench_forward 8 10 60
+run bench_server_browser 1000000
 
 load_end=$(loadavg)
 elapsed=$((SECONDS - t0))
@@ -150,6 +152,12 @@ table=$(
     echo "| List control: show and paint 1,000,000 rows | $(wallcpu list_show) | — | — |"
     echo "| List control: sort 1,000,000 rows by a text column | $(wallcpu list_sort_text) | < 2 s | $(verdict "${F[list_sort_text_wall_s]:-}" "${F[list_sort_text_cpu_s]:-}" 2) |"
     echo "| List control: sort 1,000,000 rows by an integer column | $(wallcpu list_sort_int) | < 2 s | $(verdict "${F[list_sort_int_wall_s]:-}" "${F[list_sort_int_cpu_s]:-}" 2) |"
+    echo "| Several stations: $(f forward_stations 0) stations × 10 readings/s for 60 s, server syncs on (\`bench_forward\`) | $(f forward_rows_on_server 0) of $(f forward_readings 0) readings on the server, each once; forward delay p50 $(f forward_p50_ms 1) ms, p99 $(f forward_p99_ms 1) ms, max $(f forward_max_ms 1) ms; $(f forward_cpu_s 2) s CPU | p99 < 1 s | $(below "${F[forward_p99_ms]:-}" 1000) |"
+    echo "| Store alone: the server search over $(f server_browser_rows 0) rows, rows read and dropped (\`bench_server_browser\`) | $(wallcpu server_store_search) | reference | — |"
+    echo "| psql: the same statement, output to /dev/null | $(wallcpu psql) (psql's own CPU) | reference | — |"
+    echo "| Records browser, All stations over $(f server_browser_rows 0) server rows, 14 columns: first rows on screen | $(f server_browser_first_ms 0) ms | — | — |"
+    echo "| … all rows in the list | $(wallcpu server_browser_all), VmRSS $(f server_browser_rss_mb 0) MB, window stalled at most $(f server_browser_stall_ms 0) ms | — | — |"
+    echo "| … all rows ÷ psql | $(f server_browser_vs_psql_wall 2)× wall | ≤ 1.2× | $(below "${F[server_browser_vs_psql_wall]:-}" 1.2) |"
 )
 
 failed=""
@@ -164,5 +172,5 @@ done
     echo
     echo "$table"
     [[ -n "$failed" ]] && echo && echo "Exited with an error:$failed (logs in $logs)"
-    [[ "$browser_rows" != 1000000 ]] && echo && echo "Note: the browser showed $browser_rows rows."
+    if [[ "$browser_rows" != 1000000 ]]; then echo && echo "Note: the browser showed $browser_rows rows."; fi
 } | tee "$logs/table.md"

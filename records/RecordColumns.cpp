@@ -1,12 +1,52 @@
 #include "records/RecordColumns.h"
 
 #include "store/Readings.h"
+#include "store/ServerReadings.h"
 
 #include <QCoreApplication>
 
 #include <charconv>
 
-SRecordColumns RecordColumns(const SLineLayout& layout)
+namespace {
+
+// Turns result rows into the cells a list shows: the 1-based position, then the shown columns.
+class CRecordRows
+{
+public:
+    CRecordRows(const SRecordColumns& columns, const RecordRowSink& sink)
+        : m_columns(columns)
+        , m_sink(sink)
+        , m_cells(columns.resultColumns.size() + 1)
+    {
+    }
+    bool operator()(const std::vector<QByteArrayView>& r)
+    {
+        const auto written = std::to_chars(m_number, m_number + sizeof m_number, ++m_row);
+        m_cells[0] = QByteArrayView(m_number, written.ptr - m_number);
+        for (size_t i = 0; i < m_columns.resultColumns.size(); ++i)
+            m_cells[i + 1] = r[static_cast<size_t>(m_columns.resultColumns[i])];
+        return m_sink(m_cells, r[ColId].toLongLong());
+    }
+    // The result columns these rows read (see DbForEachRow).
+    quint64 wanted() const
+    {
+        quint64 mask = quint64(1) << ColId;
+        for (const int c : m_columns.resultColumns)
+            mask |= quint64(1) << c;
+        return mask;
+    }
+
+private:
+    const SRecordColumns& m_columns;
+    const RecordRowSink& m_sink;
+    std::vector<QByteArrayView> m_cells;
+    char m_number[24] = {};
+    int m_row = 0;
+};
+
+} // namespace
+
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation)
 {
     SRecordColumns c;
     c.headings << QCoreApplication::translate("CShowAllDataDlg", "Id");
@@ -26,6 +66,11 @@ SRecordColumns RecordColumns(const SLineLayout& layout)
     if (layout.showSavedAt) {
         c.headings << SavedAtHeading();
         c.resultColumns.push_back(ColAddTime);
+        c.numberColumns << false;
+    }
+    if (withStation) {
+        c.headings << QCoreApplication::translate("CShowAllDataDlg", "Station");
+        c.resultColumns.push_back(ColStation);
         c.numberColumns << false;
     }
     return c;
@@ -52,20 +97,17 @@ QString ExportTitle(const QString& from, const QString& to)
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
                   const QString& keyword, const RecordRowSink& sink, int sliceRows)
 {
-    std::vector<QByteArrayView> cells(columns.resultColumns.size() + 1);
-    char number[24];
-    int row = 0;
-    quint64 wanted = quint64(1) << ColId;
-    for (const int c : columns.resultColumns)
-        wanted |= quint64(1) << c;
-    const DbRowVisitor visit = [&](const std::vector<QByteArrayView>& r) {
-        const auto written = std::to_chars(number, number + sizeof number, ++row);
-        cells[0] = QByteArrayView(number, written.ptr - number);
-        for (size_t i = 0; i < columns.resultColumns.size(); ++i)
-            cells[i + 1] = r[static_cast<size_t>(columns.resultColumns[i])];
-        return sink(cells, r[ColId].toLongLong());
-    };
+    CRecordRows rows(columns, sink);
+    const DbRowVisitor visit = std::ref(rows);
     // Only the columns shown are read.
-    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, wanted)
-                         : SearchReadings(db, from, to, keyword, visit, wanted);
+    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted())
+                         : SearchReadings(db, from, to, keyword, visit, rows.wanted());
+}
+
+bool SearchServerRecords(CPgConnection* conn, const SRecordColumns& columns, const QString& from,
+                         const QString& to, const QString& keyword, const QString& station,
+                         const RecordRowSink& sink, SPgError* error, const PgStopCheck& stop)
+{
+    CRecordRows rows(columns, sink);
+    return SearchServerReadings(conn, from, to, keyword, station, std::ref(rows), error, stop);
 }

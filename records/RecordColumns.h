@@ -2,6 +2,7 @@
 
 #include "capture/LineLayout.h"
 #include "store/Database.h"
+#include "store/PgConnection.h"
 
 #include <QList>
 #include <QStringList>
@@ -19,7 +20,8 @@ struct SRecordColumns
     QList<bool> numberColumns;
 };
 
-SRecordColumns RecordColumns(const SLineLayout& layout);
+// withStation: the server's readings, which end with a column naming their station.
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation = false);
 // The caption of the column of the time each reading was stored (when shown).
 QString SavedAtHeading();
 
@@ -34,3 +36,8 @@ QString ExportTitle(const QString& from, const QString& to);
 using RecordRowSink = std::function<bool(const std::vector<QByteArrayView>& cells, qint64 itemData)>;
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
                   const QString& keyword, const RecordRowSink& sink, int sliceRows = 0);
+// The same search on the server, of one station or (station empty) of every one;
+// itemData is the server's ID.
+bool SearchServerRecords(CPgConnection* conn, const SRecordColumns& columns, const QString& from,
+                         const QString& to, const QString& keyword, const QString& station,
+                         const RecordRowSink& sink, SPgError* error, const PgStopCheck& stop = {});

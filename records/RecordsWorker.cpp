@@ -2,6 +2,7 @@
 
 #include "controls/ListModel.h"
 #include "store/Readings.h"
+#include "store/ServerReadings.h"
 
 #include <chrono>
 
@@ -31,13 +32,33 @@ CRecordsWorker::~CRecordsWorker()
     m_thread.wait();
 }
 
+void CRecordsWorker::setServer(const QString& conninfo)
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, conninfo] {
+            m_server = conninfo;
+            m_pg.reset();
+        },
+        Qt::QueuedConnection);
+}
+
+CPgConnection* CRecordsWorker::server(SPgError* error, const PgStopCheck& stop)
+{
+    if (m_pg && m_pg->isOpen())
+        return m_pg.get();
+    m_pg = PgConnect(m_server, error, stop);
+    return m_pg.get();
+}
+
 int CRecordsWorker::search(const QString& from, const QString& to, const QString& keyword,
-                           const SRecordColumns& columns)
+                           const SRecordColumns& columns, const SRecordSource& source)
 {
     const int number = ++m_lastNumber;
     m_current.store(number); // a search still running stops at once
     QMetaObject::invokeMethod(
-        m_context, [=, this] { runSearch(number, from, to, keyword, columns); }, Qt::QueuedConnection);
+        m_context, [=, this] { runSearch(number, from, to, keyword, columns, source); },
+        Qt::QueuedConnection);
     return number;
 }
 
@@ -46,14 +67,45 @@ void CRecordsWorker::cancelSearch()
     m_current.store(0);
 }
 
-void CRecordsWorker::deleteReadings(const QList<qint64>& ids)
+void CRecordsWorker::closing()
+{
+    m_closing.store(true);
+    m_current.store(0);
+}
+
+void CRecordsWorker::deleteReadings(const QList<qint64>& ids, bool onServer)
 {
     QMetaObject::invokeMethod(
         m_context,
-        [this, ids] {
-            const int rc = DeleteReadings(m_db, ids);
-            emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0,
-                                 rc == 0 ? QString() : DbLastError(m_db));
+        [this, ids, onServer] {
+            if (!onServer) {
+                const int rc = DeleteReadings(m_db, ids);
+                emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0,
+                                     rc == 0 ? QString() : DbLastError(m_db));
+                return;
+            }
+            // The server's permissions decide; a refusal comes back in its own words.
+            SPgError error;
+            qint64 deleted = 0;
+            const PgStopCheck stop = [this] { return m_closing.load(); };
+            CPgConnection* conn = server(&error, stop);
+            const bool ok = conn && DeleteServerReadings(conn, ids, &deleted, &error, stop);
+            emit readingsDeleted(ok ? 0 : 1, static_cast<int>(deleted), ok ? QString() : error.message);
+        },
+        Qt::QueuedConnection);
+}
+
+void CRecordsWorker::listStations()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            SPgError error;
+            QStringList stations;
+            const PgStopCheck stop = [this] { return m_closing.load(); };
+            CPgConnection* conn = server(&error, stop);
+            const bool ok = conn && SelectServerStations(conn, &stations, &error, stop);
+            emit stationsListed(stations, ok ? QString() : error.message);
         },
         Qt::QueuedConnection);
 }
@@ -65,7 +117,7 @@ void CRecordsWorker::wait()
 }
 
 void CRecordsWorker::runSearch(int number, const QString& from, const QString& to, const QString& keyword,
-                               const SRecordColumns& columns)
+                               const SRecordColumns& columns, const SRecordSource& source)
 {
     if (m_current.load() != number) {
         emit searchFinished(number, 0, 0, QString());
@@ -98,6 +150,24 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
         }
         return true;
     };
+    if (source.server) {
+        // A keyword that matches nothing keeps the server busy without a row:
+        // the wait for it asks whether to go on.
+        const PgStopCheck stop = [this, number] {
+            return m_closing.load() || m_current.load(std::memory_order_relaxed) != number;
+        };
+        SPgError error;
+        CPgConnection* conn = server(&error, stop);
+        const bool ok =
+            conn && SearchServerRecords(conn, columns, from, to, keyword, source.station, sink, &error, stop);
+        if (m_current.load() != number) {
+            emit searchFinished(number, 0, rows, QString());
+            return;
+        }
+        flush();
+        emit searchFinished(number, ok ? 0 : 1, rows, ok ? QString() : error.message);
+        return;
+    }
     // Without the write-ahead log a reader holds off the insert of a weighing until
     // its statement ends: read in slices short enough for the busy timeout.
     const int slice = DbIsWal(m_db) ? 0 : kSliceRows;

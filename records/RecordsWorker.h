@@ -2,6 +2,7 @@
 
 #include "records/RecordColumns.h"
 #include "store/Database.h"
+#include "store/PgConnection.h"
 
 #include <QByteArray>
 #include <QList>
@@ -26,10 +27,20 @@ struct SRecordBatch
 };
 using RecordBatch = std::shared_ptr<const SRecordBatch>;
 
+// Where a search looks: this station's file, or the server behind it (the
+// readings of every station, or of one).
+struct SRecordSource
+{
+    bool server = false;
+    QString station; // on the server: empty for every station
+};
+
 // The records browser's work that can take long (searching a year of readings,
 // deleting thousands) on a thread of its own, so the window
 // stays responsive. Jobs run one after another, in the order given. The
-// connection belongs to the caller and must outlive the jobs (see wait()).
+// file's connection belongs to the caller and must outlive the jobs (see
+// wait()); the server's is the worker's own, opened at the first job that needs
+// it and again after it is lost.
 //
 // A search hands its rows over in batches, the first small so the first rows
 // are on screen at once, later ones larger; a new search, cancelSearch() or the
@@ -44,12 +55,19 @@ public:
     ~CRecordsWorker() override;
 
     void setConnection(CDbConnection* db) { m_db = db; }
+    // The server's connection string (a password in it is refused, see PgConnect).
+    void setServer(const QString& conninfo);
 
     // Starts a search (stopping the one running); returns its number.
-    int search(const QString& from, const QString& to, const QString& keyword, const SRecordColumns& columns);
+    int search(const QString& from, const QString& to, const QString& keyword, const SRecordColumns& columns,
+               const SRecordSource& source = {});
     void cancelSearch();
-    // Deletes the readings with these IDs in one transaction.
-    void deleteReadings(const QList<qint64>& ids);
+    // The window is closing: the search and any wait for the server end now.
+    void closing();
+    // Deletes the readings with these IDs (the server's IDs on the server) in one transaction.
+    void deleteReadings(const QList<qint64>& ids, bool onServer = false);
+    // The names of the stations the server holds readings of.
+    void listStations();
     // Blocks until every job given so far has ended (a search being stopped ends at once).
     void wait();
 
@@ -61,19 +79,25 @@ public:
 
 signals:
     void rowsFound(int search, const RecordBatch& batch);
-    // rc: the engine's result (0 also when stopped); rows: rows handed over;
-    // error: the engine's message when rc is not 0 (taken on the worker, which
-    // alone uses the connection meanwhile).
+    // rc: the engine's result (0 also when stopped, non-zero for any failure on the
+    // server); rows: rows handed over; error: the engine's or the server's words when
+    // rc is not 0 (taken on the worker, which alone uses the connection meanwhile).
     void searchFinished(int search, int rc, int rows, const QString& error);
     void readingsDeleted(int rc, int count, const QString& error);
+    void stationsListed(const QStringList& stations, const QString& error);
 
 private:
     void runSearch(int number, const QString& from, const QString& to, const QString& keyword,
-                   const SRecordColumns& columns);
+                   const SRecordColumns& columns, const SRecordSource& source);
+    // On the worker's thread: the server's connection, opened when missing.
+    CPgConnection* server(SPgError* error, const PgStopCheck& stop = {});
 
     QThread m_thread;
     QObject* m_context = nullptr; // lives on m_thread
     CDbConnection* m_db = nullptr;
+    QString m_server;              // used on the worker's thread only
+    PgConnection m_pg;             // likewise
     std::atomic<int> m_current{0}; // the search that may run; others stop
+    std::atomic<bool> m_closing{false};
     int m_lastNumber = 0;
 };

@@ -18,6 +18,7 @@
 #include "store/Readings.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
@@ -32,6 +33,7 @@ constexpr int kTemplateHeight = 385;
 constexpr int kAdvertLeft = 275;
 constexpr int kIdColumnWidth = 35;
 constexpr int kColumnWidth = 80;
+constexpr int kSummaryHeight = 12;       // the line under the list, in dialog units
 constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
 constexpr int kIntegerSortKind = 1;
 // The names the window and its list are remembered by in the settings.
@@ -41,7 +43,7 @@ const QString kListName = QStringLiteral("Records");
 } // namespace
 
 CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent,
-                                 CSettingsStore* store)
+                                 CSettingsStore* store, const QString& server)
     : QDialog(parent)
     , m_layout(layout)
     , m_store(store)
@@ -73,14 +75,28 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_searchButton->setObjectName(QStringLiteral("searchButton"));
     m_searchButton->setAutoDefault(false);
     m_searchButton->setGeometry(du.rect(234, 2, 48, 14));
-    // What the list shows: how many readings, and whether the keyword narrowed them.
+    // Under the list, what it shows: how many readings, and whether the keyword narrowed them.
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summary"));
-    m_summary->setGeometry(du.rect(288, 4, kTemplateWidth - 290, 10));
+    m_summary->setGeometry(du.rect(2, 18 + 367 - kSummaryHeight + 1, kTemplateWidth - 4, kSummaryHeight - 2));
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
-    m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367));
+    m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367 - kSummaryHeight));
     m_columnWidths = new CColumnWidthMemory(*m_list, m_store, kListName);
+    if (!server.isEmpty()) {
+        // Where to look, right of the search button.
+        m_source = new QComboBox(this);
+        m_source->setObjectName(QStringLiteral("source"));
+        m_source->addItem(tr("This station"));
+        m_source->addItem(tr("All stations"));
+        m_source->setGeometry(du.rect(287, 2, 74, 14));
+        m_station = new QComboBox(this);
+        m_station->setObjectName(QStringLiteral("stationFilter"));
+        m_station->addItem(tr("Every station"));
+        m_station->setGeometry(du.rect(364, 2, 80, 14));
+        m_station->setEnabled(false);
+        m_worker.setServer(server);
+    }
 
     // The toolbar along the top; the other controls move below it.
     m_toolbar = new CToolBarEx(this);
@@ -109,7 +125,7 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_anchors.AddControl(m_toolbar, 0, 0, 100, 0);
     if (m_advert->browser())
         m_anchors.AddControl(m_advert->browser(), 0, 0, 100, 0);
-    m_anchors.AddControl(m_summary, 0, 0, 100, 0);
+    m_anchors.AddControl(m_summary, 0, 100, 100, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumSize(500, 250);
     if (m_store) {
@@ -130,6 +146,11 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     connect(&m_worker, &CRecordsWorker::rowsFound, this, &CShowAllDataDlg::onRowsFound);
     connect(&m_worker, &CRecordsWorker::searchFinished, this, &CShowAllDataDlg::onSearchFinished);
     connect(&m_worker, &CRecordsWorker::readingsDeleted, this, &CShowAllDataDlg::onReadingsDeleted);
+    if (m_source) {
+        connect(&m_worker, &CRecordsWorker::stationsListed, this, &CShowAllDataDlg::onStationsListed);
+        connect(m_source, &QComboBox::currentIndexChanged, this, &CShowAllDataDlg::onSourceChanged);
+        connect(m_station, &QComboBox::currentIndexChanged, this, [this] { RunSearch(QString()); });
+    }
 
     m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
     if (!m_db) {
@@ -145,13 +166,14 @@ CShowAllDataDlg::~CShowAllDataDlg()
     closeConnection();
 }
 
-SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list)
+SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
+                                             bool withStation)
 {
     list.RemoveSortMark();
     list.DeleteAllItems();
     while (list.GetHeaderItemCount() > 0)
         list.DeleteColumn(0);
-    SRecordColumns columns = RecordColumns(layout);
+    SRecordColumns columns = RecordColumns(layout, withStation);
     for (int c = 0; c < columns.headings.size(); ++c) {
         const bool savedAt = c > 0 && columns.resultColumns[static_cast<size_t>(c - 1)] == ColAddTime;
         list.InsertColumn(c, columns.headings.at(c),
@@ -192,17 +214,26 @@ QString CShowAllDataDlg::SummaryText(int rows, const QString& keyword)
                     : tr("No readings matching “%1”").arg(keyword);
 }
 
+bool CShowAllDataDlg::isServerView() const
+{
+    return m_source && m_source->currentIndex() == 1;
+}
+
 bool CShowAllDataDlg::RunSearch(const QString& keyword)
 {
-    const SRecordColumns columns = ResetColumns(m_layout, *m_list);
+    SRecordSource source;
+    source.server = isServerView();
+    if (source.server && m_station->currentIndex() > 0)
+        source.station = m_station->currentText();
+    m_columns = ResetColumns(m_layout, *m_list, source.server);
     m_columnWidths->restore();
-    if (!m_db) {
+    if (!m_db && !source.server) {
         m_worker.cancelSearch();
         m_searching = false;
         m_summary->clear();
         return false;
     }
-    m_search = m_worker.search(m_startDate, m_endDate, keyword, columns);
+    m_search = m_worker.search(m_startDate, m_endDate, keyword, m_columns, source);
     m_searching = true;
     m_searchKeyword = keyword;
     m_summary->setText(tr("Searching…"));
@@ -231,6 +262,11 @@ void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows, const QStri
         m_list->DeleteAllItems(); // a failed query shows the columns and no rows
         rows = 0;
         m_summary->setText(tr("The search failed: %1").arg(error));
+        // The file fails silently as it always has; an empty list from a server
+        // that cannot be reached would read as "no readings".
+        if (isServerView() && !error.isEmpty())
+            QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                 tr("The server could not be searched: %1").arg(error));
     } else {
         m_summary->setText(SummaryText(rows, m_searchKeyword));
     }
@@ -310,26 +346,60 @@ void CShowAllDataDlg::OnDelete()
     box.setDefaultButton(QMessageBox::Cancel);
     if (box.exec() != QMessageBox::Ok)
         return;
-    if (!m_db)
+    const bool onServer = isServerView();
+    if (!m_db && !onServer)
         return; // nothing to delete from; the list of a failed open is empty anyway
     // One transaction on the worker: thousands of readings go at once, and the
     // window stays responsive meanwhile.
     m_worker.cancelSearch();
     m_deleting = true;
+    m_deletingOnServer = onServer;
     m_list->viewport()->setCursor(Qt::BusyCursor);
-    m_worker.deleteReadings(ids);
+    m_worker.deleteReadings(ids, onServer);
 }
 
 void CShowAllDataDlg::onReadingsDeleted(int rc, int count, const QString& error)
 {
+    if (!m_deleting)
+        return; // the window has closed meanwhile
     m_deleting = false;
     m_list->viewport()->unsetCursor();
     if (rc != 0)
         QMessageBox::warning(this, QCoreApplication::applicationName(),
                              tr("The readings could not be deleted: %1").arg(error));
-    CTarelogDlg::PostReloadToday(parent());
+    // The main window lists this station's file, which a delete on the server leaves alone.
+    if (!m_deletingOnServer)
+        CTarelogDlg::PostReloadToday(parent());
     RunSearch(QString());
     emit readingsDeleted(count);
+}
+
+void CShowAllDataDlg::onSourceChanged()
+{
+    const bool server = isServerView();
+    m_station->setEnabled(server);
+    if (server)
+        m_worker.listStations();
+    RunSearch(QString());
+}
+
+void CShowAllDataDlg::onStationsListed(const QStringList& stations, const QString& error)
+{
+    if (!error.isEmpty())
+        return; // the search says why the server cannot be used
+    // The station chosen stays chosen; the list around it follows the server.
+    const QString chosen = m_station->currentIndex() > 0 ? m_station->currentText() : QString();
+    const QSignalBlocker quiet(m_station);
+    while (m_station->count() > 1)
+        m_station->removeItem(1);
+    m_station->addItems(stations);
+    if (!chosen.isEmpty() && !stations.contains(chosen))
+        m_station->addItem(chosen);
+    int index = 0; // every station; a station may be called so too
+    for (int i = 1; i < m_station->count() && !chosen.isEmpty(); ++i)
+        if (m_station->itemText(i) == chosen)
+            index = i;
+    m_station->setCurrentIndex(index);
 }
 
 void CShowAllDataDlg::OnExport()
@@ -339,8 +409,8 @@ void CShowAllDataDlg::OnExport()
         m_exportWhenFound = true;
         return;
     }
-    // The list's columns are the ones RecordColumns made for m_layout at the last search.
-    const CListTableSource source(*m_list, RecordColumns(m_layout).numberColumns);
+    // The list's columns are the ones the last search made.
+    const CListTableSource source(*m_list, m_columns.numberColumns);
     ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
 }
 
@@ -367,7 +437,7 @@ void CShowAllDataDlg::onCommand(int id)
 void CShowAllDataDlg::closeConnection()
 {
     // The worker lets go of the connection first: a search stops at once, a delete ends.
-    m_worker.cancelSearch();
+    m_worker.closing();
     m_worker.wait();
     m_worker.setConnection(nullptr);
     m_searching = m_deleting = false;

@@ -15,6 +15,7 @@ class CColumnWidthMemory;
 class CSettingsStore;
 class CMFCListCtrlEx;
 class CToolBarEx;
+class QComboBox;
 class QDateEdit;
 class QLabel;
 class QLineEdit;
@@ -27,6 +28,12 @@ class QPushButton;
 // Searching and deleting run on a worker with that connection, so the window
 // stays responsive over a million readings: a search fills the list in batches,
 // and a new search, or closing the window, stops the one running.
+//
+// With a server behind the file, a source list chooses between this station's
+// file and the server ("All stations", narrowed to one station if wished). The
+// server is searched the same way and fills the list the same way, with a
+// column naming each reading's station; a delete there deletes on the server,
+// as far as the server lets this station.
 class CShowAllDataDlg : public QDialog
 {
     Q_OBJECT
@@ -34,8 +41,9 @@ class CShowAllDataDlg : public QDialog
 public:
     // store: the settings the window and its columns are remembered in; null
     // remembers nothing (and reads the user's settings for the advert).
+    // server: the server's connection string, empty without one.
     CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr,
-                    CSettingsStore* store = nullptr);
+                    CSettingsStore* store = nullptr, const QString& server = QString());
     ~CShowAllDataDlg() override;
 
     // Starts a search; false (and an empty list) without a connection.
@@ -52,7 +60,8 @@ public:
     static int SearchInto(CDbConnection* db, const SLineLayout& layout, const QString& from,
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
     // Rebuilds the list's columns for layout (no rows) and returns them.
-    static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list);
+    static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
+                                       bool withStation = false);
 
     // The line beside the search row: how many readings the search found and
     // whether the keyword narrowed them.
@@ -73,6 +82,13 @@ public:
     QDateEdit* endPicker() const { return m_endPicker; }
     CToolBarEx* toolbar() const { return m_toolbar; }
     CAdvertPanel* advert() const { return m_advert.get(); }
+    // Null without a server.
+    QComboBox* sourceList() const { return m_source; }
+    QComboBox* stationList() const { return m_station; }
+    // The list shows the server's readings.
+    bool isServerView() const;
+    // The columns of the last search.
+    const SRecordColumns& columns() const { return m_columns; }
 
 signals:
     // The search has ended (also when it failed): the list holds its rows.
@@ -90,6 +106,8 @@ private:
     void onRowsFound(int search, const RecordBatch& batch);
     void onSearchFinished(int search, int rc, int rows, const QString& error);
     void onReadingsDeleted(int rc, int count, const QString& error);
+    void onSourceChanged();
+    void onStationsListed(const QStringList& stations, const QString& error);
 
     SLineLayout m_layout;
     CToolBarEx* m_toolbar = nullptr;
@@ -101,6 +119,9 @@ private:
     QPushButton* m_searchButton = nullptr;
     QLabel* m_summary = nullptr;
     QString m_searchKeyword;
+    QComboBox* m_source = nullptr;
+    QComboBox* m_station = nullptr;
+    SRecordColumns m_columns;
     QString m_startDate;
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;
@@ -112,5 +133,6 @@ private:
     int m_search = 0;
     bool m_searching = false;
     bool m_deleting = false;
+    bool m_deletingOnServer = false;
     bool m_exportWhenFound = false;
 };

@@ -478,4 +478,181 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</translation>
     </message>
 </context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>Server</source>
+        <translation>Server</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>Server:</translation>
+    </message>
+    <message>
+        <source>Station:</source>
+        <translation>Station:</translation>
+    </message>
+    <message>
+        <source>A libpq connection string or a postgresql:// URL; empty keeps the readings in Tarelog.db only. Every reading is stored in Tarelog.db first and sent on to the server; while the server cannot be reached, the readings wait and go later. The password comes from ~/.pgpass, PGPASSWORD or a service file, never from here. Empty station: the host name.</source>
+        <translation>A libpq connection string or a postgresql:// URL; empty keeps the readings in Tarelog.db only. Every reading is stored in Tarelog.db first and sent on to the server; while the server cannot be reached, the readings wait and go later. The password comes from ~/.pgpass, PGPASSWORD or a service file, never from here. Empty station: the host name.</translation>
+    </message>
+    <message>
+        <source>Test connection</source>
+        <translation>Test connection</translation>
+    </message>
+    <message>
+        <source>Testing…</source>
+        <translation>Testing…</translation>
+    </message>
+    <message>
+        <source>No server: the readings stay in Tarelog.db.</source>
+        <translation>No server: the readings stay in Tarelog.db.</translation>
+    </message>
+    <message>
+        <source>Not connected: %1</source>
+        <translation>Not connected: %1</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1, but the table SaveData cannot be used: %2</source>
+        <translation>Connected to PostgreSQL %1, but the table SaveData cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2, but the server does not let this station add readings to SaveData.</source>
+        <translation>Connected to PostgreSQL %1 as %2, but the server does not let this station add readings to SaveData.</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2; this station may add readings.</source>
+        <translation>Connected to PostgreSQL %1 as %2; this station may add readings.</translation>
+    </message>
+    <message>
+        <source>The stored server setting is not used: %1</source>
+        <translation>The stored server setting is not used: %1</translation>
+    </message>
+    <message>
+        <source>This server setting cannot be used: %1</source>
+        <translation>This server setting cannot be used: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogSetDlg</name>
+    <message>
+        <source>Server…</source>
+        <translation>Server…</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogDlg</name>
+    <message>
+        <source>The server refuses this station's readings: %1</source>
+        <translation>The server refuses this station's readings: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CShowAllDataDlg</name>
+    <message>
+        <source>This station</source>
+        <translation>This station</translation>
+    </message>
+    <message>
+        <source>All stations</source>
+        <translation>All stations</translation>
+    </message>
+    <message>
+        <source>Every station</source>
+        <translation>Every station</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>The server could not be searched: %1</source>
+        <translation>The server could not be searched: %1</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatus</name>
+    <message>
+        <source>Server: connecting</source>
+        <translation>Server: connecting</translation>
+    </message>
+    <message>
+        <source>Server: connected</source>
+        <translation>Server: connected</translation>
+    </message>
+    <message>
+        <source>Server: offline since %1</source>
+        <translation>Server: offline since %1</translation>
+    </message>
+    <message>
+        <source>Server: refused since %1</source>
+        <translation>Server: refused since %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: connecting, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>Server: connecting, %n reading waiting</numerusform>
+            <numerusform>Server: connecting, %n readings waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: connected, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>Server: connected, %n reading waiting</numerusform>
+            <numerusform>Server: connected, %n readings waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: offline since %1, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>Server: offline since %1, %n reading waiting</numerusform>
+            <numerusform>Server: offline since %1, %n readings waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: refused since %1, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>Server: refused since %1, %n reading waiting</numerusform>
+            <numerusform>Server: refused since %1, %n readings waiting</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CServerForwarder</name>
+    <message>
+        <source>%1 cannot be opened (error %2)</source>
+        <translation>%1 cannot be opened (error %2)</translation>
+    </message>
+    <message>
+        <source>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</source>
+        <translation>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</translation>
+    </message>
+    <message>
+        <source>no answer from the server within %1 s</source>
+        <translation>no answer from the server within %1 s</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>the server closed the connection</translation>
+    </message>
+</context>
+<context>
+    <name>PgConnection</name>
+    <message>
+        <source>not connected</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>not a connection string or a postgresql:// URL that libpq can read</source>
+        <translation>not a connection string or a postgresql:// URL that libpq can read</translation>
+    </message>
+    <message>
+        <source>it holds a password; give the password through ~/.pgpass, PGPASSWORD or a service file instead</source>
+        <translation>it holds a password; give the password through ~/.pgpass, PGPASSWORD or a service file instead</translation>
+    </message>
+    <message>
+        <source>no answer from the server within %1 s</source>
+        <translation>no answer from the server within %1 s</translation>
+    </message>
+</context>
 </TS>

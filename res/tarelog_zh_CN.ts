@@ -472,4 +472,177 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 请导出为 CSV，或缩小日期范围或用关键字查找，然后再导出。</translation>
     </message>
 </context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>Server</source>
+        <translation>服务器</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>服务器：</translation>
+    </message>
+    <message>
+        <source>Station:</source>
+        <translation>站点：</translation>
+    </message>
+    <message>
+        <source>A libpq connection string or a postgresql:// URL; empty keeps the readings in Tarelog.db only. Every reading is stored in Tarelog.db first and sent on to the server; while the server cannot be reached, the readings wait and go later. The password comes from ~/.pgpass, PGPASSWORD or a service file, never from here. Empty station: the host name.</source>
+        <translation>libpq 连接字符串或 postgresql:// URL；留空则读数只保存在 Tarelog.db 中。每个读数先保存到 Tarelog.db，再发送到服务器；服务器无法访问时，读数会等待，稍后再发送。密码来自 ~/.pgpass、PGPASSWORD 或服务文件，绝不在此填写。站点留空：使用主机名。</translation>
+    </message>
+    <message>
+        <source>Test connection</source>
+        <translation>测试连接</translation>
+    </message>
+    <message>
+        <source>Testing…</source>
+        <translation>正在测试…</translation>
+    </message>
+    <message>
+        <source>No server: the readings stay in Tarelog.db.</source>
+        <translation>未设置服务器：读数只保存在 Tarelog.db 中。</translation>
+    </message>
+    <message>
+        <source>Not connected: %1</source>
+        <translation>未连接：%1</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1, but the table SaveData cannot be used: %2</source>
+        <translation>已连接到 PostgreSQL %1，但无法使用表 SaveData：%2</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2, but the server does not let this station add readings to SaveData.</source>
+        <translation>已以 %2 身份连接到 PostgreSQL %1，但服务器不允许本站点向 SaveData 添加读数。</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2; this station may add readings.</source>
+        <translation>已以 %2 身份连接到 PostgreSQL %1；本站点可以添加读数。</translation>
+    </message>
+    <message>
+        <source>The stored server setting is not used: %1</source>
+        <translation>已保存的服务器设置未被使用：%1</translation>
+    </message>
+    <message>
+        <source>This server setting cannot be used: %1</source>
+        <translation>无法使用此服务器设置：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogSetDlg</name>
+    <message>
+        <source>Server…</source>
+        <translation>服务器…</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogDlg</name>
+    <message>
+        <source>The server refuses this station's readings: %1</source>
+        <translation>服务器拒绝本站点的读数：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CShowAllDataDlg</name>
+    <message>
+        <source>This station</source>
+        <translation>本站点</translation>
+    </message>
+    <message>
+        <source>All stations</source>
+        <translation>所有站点</translation>
+    </message>
+    <message>
+        <source>Every station</source>
+        <translation>全部站点</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>站点</translation>
+    </message>
+    <message>
+        <source>The server could not be searched: %1</source>
+        <translation>无法在服务器上查找：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatus</name>
+    <message>
+        <source>Server: connecting</source>
+        <translation>服务器：正在连接</translation>
+    </message>
+    <message>
+        <source>Server: connected</source>
+        <translation>服务器：已连接</translation>
+    </message>
+    <message>
+        <source>Server: offline since %1</source>
+        <translation>服务器：自 %1 起离线</translation>
+    </message>
+    <message>
+        <source>Server: refused since %1</source>
+        <translation>服务器：自 %1 起拒绝接收</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: connecting, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>服务器：正在连接，%n 条读数等待发送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: connected, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>服务器：已连接，%n 条读数等待发送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: offline since %1, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>服务器：自 %1 起离线，%n 条读数等待发送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: refused since %1, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>服务器：自 %1 起拒绝接收，%n 条读数等待发送</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CServerForwarder</name>
+    <message>
+        <source>%1 cannot be opened (error %2)</source>
+        <translation>无法打开 %1（错误 %2）</translation>
+    </message>
+    <message>
+        <source>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</source>
+        <translation>服务器上已有站点“%2”的另一条读数 %1（保存于 %3）；是否有另一个 Tarelog.db 在使用本站点的名称？</translation>
+    </message>
+    <message>
+        <source>no answer from the server within %1 s</source>
+        <translation>服务器在 %1 秒内没有应答</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>服务器关闭了连接</translation>
+    </message>
+</context>
+<context>
+    <name>PgConnection</name>
+    <message>
+        <source>not connected</source>
+        <translation>未连接</translation>
+    </message>
+    <message>
+        <source>not a connection string or a postgresql:// URL that libpq can read</source>
+        <translation>不是 libpq 能读取的连接字符串或 postgresql:// URL</translation>
+    </message>
+    <message>
+        <source>it holds a password; give the password through ~/.pgpass, PGPASSWORD or a service file instead</source>
+        <translation>其中含有密码；请改用 ~/.pgpass、PGPASSWORD 或服务文件提供密码</translation>
+    </message>
+    <message>
+        <source>no answer from the server within %1 s</source>
+        <translation>服务器在 %1 秒内没有应答</translation>
+    </message>
+</context>
 </TS>

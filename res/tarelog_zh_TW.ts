@@ -472,4 +472,177 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 請導出為 CSV，或縮小日期範圍或用關鍵字查找，然後再導出。</translation>
     </message>
 </context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>Server</source>
+        <translation>伺服器</translation>
+    </message>
+    <message>
+        <source>Server:</source>
+        <translation>伺服器：</translation>
+    </message>
+    <message>
+        <source>Station:</source>
+        <translation>站點：</translation>
+    </message>
+    <message>
+        <source>A libpq connection string or a postgresql:// URL; empty keeps the readings in Tarelog.db only. Every reading is stored in Tarelog.db first and sent on to the server; while the server cannot be reached, the readings wait and go later. The password comes from ~/.pgpass, PGPASSWORD or a service file, never from here. Empty station: the host name.</source>
+        <translation>libpq 連線字串或 postgresql:// URL；留空則讀數只保存在 Tarelog.db 中。每個讀數先保存到 Tarelog.db，再傳送到伺服器；伺服器無法連線時，讀數會等待，稍後再傳送。密碼來自 ~/.pgpass、PGPASSWORD 或服務檔，絕不在此填寫。站點留空：使用主機名稱。</translation>
+    </message>
+    <message>
+        <source>Test connection</source>
+        <translation>測試連線</translation>
+    </message>
+    <message>
+        <source>Testing…</source>
+        <translation>正在測試…</translation>
+    </message>
+    <message>
+        <source>No server: the readings stay in Tarelog.db.</source>
+        <translation>未設定伺服器：讀數只保存在 Tarelog.db 中。</translation>
+    </message>
+    <message>
+        <source>Not connected: %1</source>
+        <translation>未連線：%1</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1, but the table SaveData cannot be used: %2</source>
+        <translation>已連線到 PostgreSQL %1，但無法使用資料表 SaveData：%2</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2, but the server does not let this station add readings to SaveData.</source>
+        <translation>已以 %2 身分連線到 PostgreSQL %1，但伺服器不允許本站點向 SaveData 新增讀數。</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2; this station may add readings.</source>
+        <translation>已以 %2 身分連線到 PostgreSQL %1；本站點可以新增讀數。</translation>
+    </message>
+    <message>
+        <source>The stored server setting is not used: %1</source>
+        <translation>已儲存的伺服器設定未被使用：%1</translation>
+    </message>
+    <message>
+        <source>This server setting cannot be used: %1</source>
+        <translation>無法使用此伺服器設定：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogSetDlg</name>
+    <message>
+        <source>Server…</source>
+        <translation>伺服器…</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogDlg</name>
+    <message>
+        <source>The server refuses this station's readings: %1</source>
+        <translation>伺服器拒絕本站點的讀數：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CShowAllDataDlg</name>
+    <message>
+        <source>This station</source>
+        <translation>本站點</translation>
+    </message>
+    <message>
+        <source>All stations</source>
+        <translation>所有站點</translation>
+    </message>
+    <message>
+        <source>Every station</source>
+        <translation>全部站點</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>站點</translation>
+    </message>
+    <message>
+        <source>The server could not be searched: %1</source>
+        <translation>無法在伺服器上查找：%1</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatus</name>
+    <message>
+        <source>Server: connecting</source>
+        <translation>伺服器：正在連線</translation>
+    </message>
+    <message>
+        <source>Server: connected</source>
+        <translation>伺服器：已連線</translation>
+    </message>
+    <message>
+        <source>Server: offline since %1</source>
+        <translation>伺服器：自 %1 起離線</translation>
+    </message>
+    <message>
+        <source>Server: refused since %1</source>
+        <translation>伺服器：自 %1 起拒絕接收</translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: connecting, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>伺服器：正在連線，%n 筆讀數等待傳送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: connected, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>伺服器：已連線，%n 筆讀數等待傳送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: offline since %1, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>伺服器：自 %1 起離線，%n 筆讀數等待傳送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Server: refused since %1, %n reading(s) waiting</source>
+        <translation>
+            <numerusform>伺服器：自 %1 起拒絕接收，%n 筆讀數等待傳送</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>CServerForwarder</name>
+    <message>
+        <source>%1 cannot be opened (error %2)</source>
+        <translation>無法開啟 %1（錯誤 %2）</translation>
+    </message>
+    <message>
+        <source>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</source>
+        <translation>伺服器上已有站點「%2」的另一筆讀數 %1（儲存於 %3）；是否有另一個 Tarelog.db 在使用本站點的名稱？</translation>
+    </message>
+    <message>
+        <source>no answer from the server within %1 s</source>
+        <translation>伺服器在 %1 秒內沒有回應</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>伺服器關閉了連線</translation>
+    </message>
+</context>
+<context>
+    <name>PgConnection</name>
+    <message>
+        <source>not connected</source>
+        <translation>未連線</translation>
+    </message>
+    <message>
+        <source>not a connection string or a postgresql:// URL that libpq can read</source>
+        <translation>不是 libpq 能讀取的連線字串或 postgresql:// URL</translation>
+    </message>
+    <message>
+        <source>it holds a password; give the password through ~/.pgpass, PGPASSWORD or a service file instead</source>
+        <translation>其中含有密碼；請改用 ~/.pgpass、PGPASSWORD 或服務檔提供密碼</translation>
+    </message>
+    <message>
+        <source>no answer from the server within %1 s</source>
+        <translation>伺服器在 %1 秒內沒有回應</translation>
+    </message>
+</context>
 </TS>

@@ -31,6 +31,11 @@ inline const QString kScaleCodePage = QStringLiteral("ScaleCodePage");
 inline const QString kShowSavedAt = QStringLiteral("ShowSavedAt");
 inline const QString kAdvertUrl = QStringLiteral("AdvertUrl");
 inline const QString kHomeUrl = QStringLiteral("HomeUrl");
+// The PostgreSQL server behind Tarelog.db (a libpq connection string or a
+// postgresql:// URL, never with a password; empty: none) and this station's name
+// there (empty: the host name).
+inline const QString kServer = QStringLiteral("Server");
+inline const QString kStation = QStringLiteral("Station");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.

@@ -233,9 +233,16 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     place(m_restoreDefaults, 0, 190, 70, kFieldHeight);
     connect(m_restoreDefaults, &QPushButton::clicked, this, &CTarelogSetDlg::OnRestoreDefaults);
 
+    // The server panel has its own OK: it stores its two settings whatever this window ends with.
+    m_serverButton = new QPushButton(tr("Server…"), this);
+    m_serverButton->setObjectName(QStringLiteral("serverButton"));
+    m_serverButton->setAutoDefault(false);
+    place(m_serverButton, 74, 190, 60, kFieldHeight);
+    connect(m_serverButton, &QPushButton::clicked, this, &CTarelogSetDlg::serverRequested);
+
     m_showSavedAt = new QCheckBox(tr("Show the time each reading was saved"), this);
     m_showSavedAt->setObjectName(QStringLiteral("showSavedAt"));
-    place(m_showSavedAt, 76, 190, dialogWidth - 105 - 80, kFieldHeight);
+    place(m_showSavedAt, 138, 190, dialogWidth - 105 - 142, kFieldHeight);
 
     m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));

@@ -45,6 +45,10 @@ public:
 
     CPrintoutPane* printoutPane() const { return m_printout; }
 
+signals:
+    // The operator asks for the server panel (where readings go besides Tarelog.db).
+    void serverRequested();
+
 public slots:
     // A printout preset was picked from the mode list.
     void OnModeSelected(int mode);
@@ -74,6 +78,7 @@ private:
     QLabel* m_paramHint = nullptr;
     QPushButton* m_restoreDefaults = nullptr;
     QCheckBox* m_showSavedAt = nullptr;
+    QPushButton* m_serverButton = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     CPrintoutPane* m_printout = nullptr;

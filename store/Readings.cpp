@@ -22,16 +22,6 @@ const char* const kRowColumns =
     "ID,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
     "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,AddTime";
 
-// AddTime is "YYYY-MM-DD hh:mm:ss", so "its date is day" is day <= AddTime < next day,
-// which the index answers without looking at every row.
-QString dayAfter(const QString& day)
-{
-    const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        return day + QChar(0x7F); // not a date: compare by prefix
-    return formatDate(d.addDays(1));
-}
-
 // The index pays for a short range. For a long one (the records browser opens on
 // the whole year) reading the table in ID order beats visiting the index and then
 // sorting every row by ID, so the index is kept out of it ("+AddTime").
@@ -73,7 +63,7 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
 
 DbParams searchParams(const QString& from, const QString& to, const QString& keyword)
 {
-    DbParams params{from, dayAfter(to)};
+    DbParams params{from, DayAfter(to)};
     if (!keyword.isEmpty())
         params << QLatin1Char('%') + keyword + QLatin1Char('%');
     return params;
@@ -92,6 +82,19 @@ QString formatTimestamp(const QDateTime& time)
     const QTime t = time.time();
     return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
                              t.minute(), t.second());
+}
+
+const char* ReadingRowColumns()
+{
+    return kRowColumns;
+}
+
+QString DayAfter(const QString& day)
+{
+    const QDate d = QDate::fromString(day, QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid())
+        return day + QChar(0x7F); // not a date: compare by prefix
+    return formatDate(d.addDays(1));
 }
 
 int CreateReadingsTable(CDbConnection* db)

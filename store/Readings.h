@@ -23,6 +23,15 @@ QString formatDate(const QDate& date);
 // "%04d-%02d-%02d %02d:%02d:%02d"
 QString formatTimestamp(const QDateTime& time);
 
+// The columns of the row queries, comma-separated, in the order above; the
+// server's row queries give the same.
+const char* ReadingRowColumns();
+
+// AddTime is "YYYY-MM-DD hh:mm:ss", so "its date is day" is day <= AddTime < DayAfter(day),
+// which an index on AddTime answers without looking at every row. Not a date: day
+// followed by a character above every one a timestamp holds (a prefix match).
+QString DayAfter(const QString& day);
+
 int CreateReadingsTable(CDbConnection* db);
 // id (when given) receives the new row's ID.
 int InsertReading(CDbConnection* db, const SReading& reading, qint64* id = nullptr);

@@ -464,6 +464,8 @@ private slots:
         QTest::newRow("demo") << true << QString() << QStringList({"--demo"});
         QTest::newRow("port given") << false << "/dev/ttyUSB0"
                                     << QStringList({"--connect", "/dev/ttyUSB0", "--baud", "19200"});
+        QTest::newRow("server for the run")
+            << true << QString() << QStringList({"--demo", "--server", "host=db", "--station", "S1"});
     }
     void relaunchKeepsTheMode()
     {
@@ -474,6 +476,10 @@ private slots:
         options.demo = demo;
         options.connectPort = port;
         options.baud = 19200;
+        if (QByteArray(QTest::currentDataTag()) == "server for the run") {
+            options.server = "host=db";
+            options.station = "S1";
+        }
         QCOMPARE(CTarelogApp::RelaunchArguments(options), arguments);
     }
 

@@ -1,0 +1,176 @@
+#include "settings/ServerSetDlg.h"
+
+#include "store/PgConnection.h"
+#include "store/ServerReadings.h"
+
+#include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+#include <QVBoxLayout>
+
+namespace {
+
+struct STestResult
+{
+    bool connected = false;
+    QString report;
+};
+
+// Runs on the test's thread.
+STestResult tryServer(const QString& server, const std::shared_ptr<std::atomic<bool>>& stop)
+{
+    const PgStopCheck stopCheck = [stop] { return stop->load(); };
+    SPgError error;
+    auto notConnected = [&] {
+        return STestResult{false, CServerSetDlg::tr("Not connected: %1").arg(error.message)};
+    };
+    PgConnection conn = PgConnect(server, &error, stopCheck);
+    if (!conn)
+        return notConnected();
+    SServerTableAccess access;
+    if (!CreateServerTable(conn.get(), &error, stopCheck) ||
+        !CheckServerTableAccess(conn.get(), &access, &error, stopCheck))
+        return {false,
+                CServerSetDlg::tr("Connected to PostgreSQL %1, but the table SaveData cannot be used: %2")
+                    .arg(conn->serverVersion(), error.message)};
+    if (!access.insert)
+        return {false, CServerSetDlg::tr("Connected to PostgreSQL %1 as %2, but the server does not let this "
+                                         "station add readings to SaveData.")
+                           .arg(conn->serverVersion(), access.user)};
+    return {true, CServerSetDlg::tr("Connected to PostgreSQL %1 as %2; this station may add readings.")
+                      .arg(conn->serverVersion(), access.user)};
+}
+
+} // namespace
+
+CServerSetDlg::CServerSetDlg(const SServerSettings& settings, QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("ServerSetDlg"));
+    setWindowTitle(tr("Server"));
+
+    // A string with a password (written into the file by hand) is neither used nor
+    // shown again; the operator enters the server anew.
+    const QString problem = PgConnInfoProblem(settings.server);
+    m_server = new QLineEdit(problem.isEmpty() ? settings.server : QString(), this);
+    m_server->setObjectName(QStringLiteral("server"));
+    m_server->setPlaceholderText(QStringLiteral("host=db.example dbname=tarelog user=station1"));
+    m_server->setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    m_station = new QLineEdit(settings.station, this);
+    m_station->setObjectName(QStringLiteral("station"));
+    m_station->setPlaceholderText(DefaultStationName());
+
+    auto* hint =
+        new QLabel(tr("A libpq connection string or a postgresql:// URL; empty keeps the readings in "
+                      "Tarelog.db only. Every reading is stored in Tarelog.db first and sent on to the "
+                      "server; while the server cannot be reached, the readings wait and go later. "
+                      "The password comes from ~/.pgpass, PGPASSWORD or a service file, never from here. "
+                      "Empty station: the host name."),
+                   this);
+    hint->setWordWrap(true);
+
+    m_test = new QPushButton(tr("Test connection"), this);
+    m_test->setObjectName(QStringLiteral("testButton"));
+    m_test->setAutoDefault(false);
+    connect(m_test, &QPushButton::clicked, this, &CServerSetDlg::OnTestConnection);
+    m_result = new QLabel(this);
+    m_result->setObjectName(QStringLiteral("testResult"));
+    m_result->setWordWrap(true);
+    m_result->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    m_state = new QLabel(this);
+    m_state->setObjectName(QStringLiteral("currentState"));
+    m_state->setWordWrap(true);
+    m_state->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_state->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        m_state->setText(tr("The stored server setting is not used: %1").arg(problem));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &CServerSetDlg::OnOK);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout;
+    form->addRow(tr("Server:"), m_server);
+    form->addRow(tr("Station:"), m_station);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(m_state);
+    layout->addWidget(hint);
+    layout->addWidget(m_test, 0, Qt::AlignLeft);
+    layout->addWidget(m_result);
+    layout->addStretch(1);
+    layout->addWidget(buttons);
+}
+
+CServerSetDlg::~CServerSetDlg()
+{
+    endTest();
+}
+
+SServerSettings CServerSetDlg::settings() const
+{
+    return {m_server->text().trimmed(), m_station->text().trimmed()};
+}
+
+void CServerSetDlg::setCurrentState(const QString& text)
+{
+    m_state->setText(text);
+    m_state->setVisible(!text.isEmpty());
+}
+
+void CServerSetDlg::OnTestConnection()
+{
+    const QString server = m_server->text().trimmed();
+    if (server.isEmpty()) {
+        showTestResult(false, tr("No server: the readings stay in Tarelog.db."));
+        return;
+    }
+    endTest();
+    m_test->setEnabled(false);
+    m_result->setText(tr("Testing…"));
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    m_stopTest = stop;
+    // The window stays responsive while the server is slow to answer; the result
+    // comes back as an event, which Qt drops should the window be gone by then.
+    m_testThread.reset(QThread::create([this, server, stop] {
+        const STestResult result = tryServer(server, stop);
+        QMetaObject::invokeMethod(
+            this, [this, result] { showTestResult(result.connected, result.report); }, Qt::QueuedConnection);
+    }));
+    m_testThread->start();
+}
+
+void CServerSetDlg::endTest()
+{
+    if (!m_testThread)
+        return;
+    m_stopTest->store(true);
+    m_testThread->wait();
+    m_testThread.reset();
+}
+
+void CServerSetDlg::showTestResult(bool connected, const QString& report)
+{
+    m_test->setEnabled(true);
+    m_result->setText(report);
+    emit testFinished(connected, report);
+}
+
+void CServerSetDlg::OnOK()
+{
+    const QString server = m_server->text().trimmed();
+    if (!server.isEmpty()) {
+        if (const QString problem = PgConnInfoProblem(server); !problem.isEmpty()) {
+            QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                 tr("This server setting cannot be used: %1").arg(problem));
+            return;
+        }
+    }
+    accept();
+}

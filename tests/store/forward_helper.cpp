@@ -1,0 +1,26 @@
+// Runs a forwarder until it is killed: the server tests kill it in the middle of
+// a backlog. Arguments: FILE CONNINFO STATION BATCH-ROWS.
+#include "store/ServerForwarder.h"
+
+#include <QCoreApplication>
+
+#include <csignal>
+#include <sys/prctl.h>
+
+int main(int argc, char* argv[])
+{
+    // It goes with the test, however the test ends.
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 5)
+        return 2;
+    CServerForwarder::SOptions options;
+    options.databaseFile = args.at(1);
+    options.server = args.at(2);
+    options.station = args.at(3);
+    options.batchRows = args.at(4).toInt();
+    CServerForwarder forwarder;
+    forwarder.start(options);
+    return app.exec();
+}
