@@ -221,9 +221,21 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     if (!g_endRequested) {
         dlg.show();
         if (!options.connectPort.isEmpty()) {
+            // Framing and flow control not given keep what the connect panel stored.
+            SPortSettings line = dlg.lineSettings();
+            line.baud = options.baud;
+            if (!options.framing.isEmpty())
+                ParseFraming(options.framing, line); // checked on the command line
+            if (!options.flow.isEmpty())
+                ParseFlowControl(options.flow, line);
             QString error;
-            if (!dlg.ConnectTo(options.connectPort, options.baud, &error) && !error.isEmpty())
-                QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
+            bool badArgument = false;
+            if (!dlg.ConnectTo(options.connectPort, line, &error, &badArgument)) {
+                std::fprintf(stderr, "tarelog: cannot open %s: %s\n", qPrintable(options.connectPort),
+                             qPrintable(error));
+                if (badArgument)
+                    QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
+            }
         }
     }
     if (!g_endRequested)

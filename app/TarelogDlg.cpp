@@ -6,6 +6,7 @@
 #include "advert/WebBrowser2.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
+#include "app/StatusLine.h"
 #include "app/TarelogApp.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/DialogUnits.h"
@@ -15,6 +16,7 @@
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
+#include "serial/PortOpenError.h"
 #include "serial/SerialException.h"
 #include "settings/Language.h"
 #include "settings/SettingKeys.h"
@@ -37,6 +39,7 @@ namespace {
 
 constexpr int kCommitDelayMs = 100;
 constexpr int kTipTimeoutMs = 800;
+constexpr int kReasonTipTimeoutMs = 4000; // a tip with a reason in it stays long enough to be read
 constexpr int kSlotColumnWidth = 80;
 constexpr int kIdColumnWidth = 35;
 constexpr int kIntegerSortKind = 1;
@@ -69,6 +72,7 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     setObjectName(QStringLiteral("TarelogDlg"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_port.SetPortMapStore(&m_store);
+    m_port.SetStateCallback(&CTarelogDlg::OnPortState, this);
     m_commitTimer.setSingleShot(true);
     // 100 ms of silence ends a reading; a coarse timer may wait 5 % longer.
     m_commitTimer.setTimerType(Qt::PreciseTimer);
@@ -107,6 +111,7 @@ void CTarelogDlg::setUp()
     const SStoredSetup setup = LoadSetup(m_store);
     m_portIndex = setup.portIndex;
     m_baudIndex = setup.baudIndex;
+    m_line = setup.line;
     m_layout = setup.layout; // learned labels included; nothing decodes yet
 
     // 4. The operator parameter row.
@@ -115,6 +120,11 @@ void CTarelogDlg::setUp()
     PrepareAdvertFiles();
     // 6. The toolbar; everything made so far moves below it.
     createToolbar();
+    // The status line, below the list; the window grows by its height.
+    m_status = new CStatusLine(this);
+    m_status->setGeometry(0, m_list->geometry().bottom() + 1, width(), m_status->height());
+    resize(width(), height() + m_status->height());
+    showPort();
     // 7. The advert band. It never holds back the rest of the set-up.
     m_advert =
         std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft), AdvertUrl(m_store));
@@ -137,6 +147,7 @@ void CTarelogDlg::setUp()
         m_anchors.AddControl(m_paramFields[k], 33 * k + 16, 0, 16, 0);
     }
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
+    m_anchors.AddControl(m_status, 0, 100, 100, 0);
     setMinimumWidth(kMinimumWidth);
 }
 
@@ -258,8 +269,10 @@ void CTarelogDlg::FillTodayList()
     m_list->DeleteAllItems();
     CCellTable cells;
     int rows = 0;
-    if (SelectTodayReadings(m_db.get(), cells, &rows) != 0)
+    if (SelectTodayReadings(m_db.get(), cells, &rows) != 0) {
+        m_status->SetReadingsToday(0, QString());
         return;
+    }
     const SLineLayout layout = m_decoder.layoutSnapshot();
     for (int r = 0; r < rows; ++r) {
         std::array<QString, kSlotCount> values;
@@ -270,6 +283,8 @@ void CTarelogDlg::FillTodayList()
             userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
         appendRow(layout, values, userVar);
     }
+    // "yyyy-MM-dd hh:mm:ss": today's readings show their time of day.
+    m_status->SetReadingsToday(m_rowCount, rows > 0 ? SelectLastReadingTime(m_db.get()).mid(11) : QString());
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
@@ -340,8 +355,68 @@ void CTarelogDlg::CommitReading()
         }
     }
 
-    if (InsertReading(m_db.get(), reading) == 0)
+    if (InsertReading(m_db.get(), reading) == 0) {
         appendRow(layout, reading.lineValue, reading.userVar);
+        m_status->SetReadingsToday(m_rowCount, reading.addTime.mid(11));
+    }
+}
+
+void CTarelogDlg::OnPortState(void* user, EComState state)
+{
+    auto* self = static_cast<CTarelogDlg*>(user);
+    if (state == EComState::Waiting) {
+        // Still on the reader thread, before anything from the device's return can
+        // arrive: a line the unplugging cut in two is dropped (STX starts a new
+        // line), so it cannot be joined to the first bytes after the replug.
+        const unsigned char stx = 0x02;
+        self->m_decoder.feed(&stx, 1, nullptr);
+        QMetaObject::invokeMethod(self, &CTarelogDlg::onDeviceVanished, Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(self, &CTarelogDlg::onDeviceBack, Qt::QueuedConnection);
+    }
+}
+
+void CTarelogDlg::onDeviceVanished()
+{
+    // The one place that ends the reading in progress when the device goes. The
+    // lines that arrived before it went have restarted the commit timer through
+    // the same queue as this call, so a running timer means a reading is in
+    // progress: it is committed now instead of being joined to what follows.
+    if (m_commitTimer.isActive()) {
+        m_commitTimer.stop();
+        CommitReading();
+    }
+    if (!m_port.IsOpen())
+        return; // closed by hand meanwhile
+    showPort();
+    m_tip->ShowTipAtCursor(tr("The scale's port went away; waiting for it to come back"),
+                           kReasonTipTimeoutMs);
+}
+
+void CTarelogDlg::onDeviceBack()
+{
+    if (m_port.IsOpen())
+        showPort();
+}
+
+// The status line's port, line and state fields, from the port or, while it is
+// closed, from the choice the connect panel would start with.
+void CTarelogDlg::showPort()
+{
+    SPortSettings line = m_port.IsOpen() ? m_port.Settings() : m_line;
+    if (!m_port.IsOpen())
+        line.baud = CConnectDlg::BaudRateForIndex(m_baudIndex);
+    m_status->SetLine(line);
+    if (m_port.IsOpen()) {
+        const QString device = m_port.DevicePath();
+        m_status->SetPort(m_port.PortNumber(),
+                          QFileInfo(device.isEmpty() ? m_port.ReopenPath() : device).canonicalFilePath());
+        m_status->SetState(m_port.State());
+        return;
+    }
+    const int number = m_portIndex + 1;
+    m_status->SetPort(number > 0 ? number : 0, number > 0 ? CPortMap(m_store).DevicePath(number) : QString());
+    m_status->SetState(EComState::Closed);
 }
 
 void CTarelogDlg::onCommand(int id)
@@ -372,81 +447,117 @@ void CTarelogDlg::onCommand(int id)
 
 void CTarelogDlg::OnConnect()
 {
-    CConnectDlg panel(m_portIndex, m_baudIndex, m_port.IsOpen(), this);
+    CConnectDlg panel(m_portIndex, m_baudIndex, m_line, m_port.IsOpen(), this);
     if (panel.exec() != QDialog::Accepted)
         return;
     if (m_port.IsOpen()) {
         m_port.Close();
+        showPort();
         return;
     }
     openPort(m_portIndex, m_baudIndex, QString());
 }
 
-bool CTarelogDlg::openPort(int portIndex, int baudIndex, const QString& devicePath)
+bool CTarelogDlg::openPort(int portIndex, int baudIndex, const QString& devicePath, QString* reason)
 {
     const int baud = CConnectDlg::BaudRateForIndex(baudIndex);
     if (baud == 0) {
         // Only a hand-edited store gets here; a guessed rate would read garbage.
-        QMessageBox::warning(
-            this, QCoreApplication::applicationName(),
-            tr("No baud rate is chosen. Choose the scale's baud rate in the list and try again."));
+        const QString text =
+            tr("No baud rate is chosen. Choose the scale's baud rate in the list and try again.");
+        if (reason)
+            *reason = text;
+        QMessageBox::warning(this, QCoreApplication::applicationName(), text);
         return false;
     }
+    SPortSettings settings = m_line;
+    settings.baud = baud;
+    const int number = portIndex >= 0 ? portIndex + 1 : 0;
     bool opened = false;
+    QString failure;
     try {
-        opened = devicePath.isEmpty() ? m_port.Open(portIndex + 1, baud) : m_port.Open(devicePath, baud);
+        opened =
+            devicePath.isEmpty() ? m_port.Open(number, settings) : m_port.Open(devicePath, settings, number);
+        if (!opened)
+            failure = PortOpenErrorText(m_port.OpenError());
     } catch (const CSerialException& e) {
-        QString text;
-        if (!e.GetErrorMessage(text))
-            text = tr("The serial port could not be set up.");
-        QMessageBox::critical(this, QCoreApplication::applicationName(), text);
+        if (!e.GetErrorMessage(failure))
+            failure = tr("The serial port could not be set up.");
+        m_status->SetOpenFailed(failure);
+        if (reason)
+            *reason = failure;
+        QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
         return false;
     }
     if (opened) {
         m_port.SetCallback(&OnScaleData, static_cast<IDecoderHost*>(this));
-        if (devicePath.isEmpty() || m_port.PortNumber() > 0) {
-            m_portIndex = devicePath.isEmpty() ? portIndex : m_port.PortNumber() - 1;
+        const QString path = m_port.DevicePath();
+        if (number > 0) {
+            // COMn keeps the device it was first opened at. A pseudo-terminal's
+            // number lasts for this run: nothing about it is stored.
+            CPortMap map(m_store);
+            map.Remember(number, path);
+            m_portIndex = portIndex;
             m_baudIndex = baudIndex;
-            SavePortChoice(m_store, m_portIndex, m_baudIndex);
+            if (map.HasLine(number))
+                SavePortChoice(m_store, m_portIndex, m_baudIndex, m_line);
         }
+        showPort();
+        m_tip->ShowTipAtCursor(tr("Open successfully"), kTipTimeoutMs);
+        return true;
     }
-    m_tip->ShowTipAtCursor(opened ? tr("Open successfully") : tr("Open fail"), kTipTimeoutMs);
-    return opened;
+    if (reason)
+        *reason = failure;
+    showPort();
+    m_status->SetOpenFailed(failure);
+    m_tip->ShowTipAtCursor(tr("Open fail") + QLatin1Char('\n') + failure, kReasonTipTimeoutMs);
+    return false;
 }
 
 bool CTarelogDlg::ConnectTo(const QString& port, int baud, QString* errorText)
 {
+    SPortSettings settings = m_line;
+    settings.baud = baud;
+    return ConnectTo(port, settings, errorText);
+}
+
+bool CTarelogDlg::ConnectTo(const QString& port, const SPortSettings& settings, QString* errorText,
+                            bool* badArgument)
+{
+    auto refuse = [&](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        if (badArgument)
+            *badArgument = true;
+        return false;
+    };
+    if (badArgument)
+        *badArgument = false;
     int baudIndex = -1;
     for (int i = 0; CConnectDlg::BaudRateForIndex(i) != 0; ++i)
-        if (CConnectDlg::BaudRateForIndex(i) == baud)
+        if (CConnectDlg::BaudRateForIndex(i) == settings.baud)
             baudIndex = i;
-    if (baudIndex < 0) {
-        if (errorText)
-            *errorText = QStringLiteral("unsupported baud rate %1").arg(baud);
-        return false;
-    }
+    if (baudIndex < 0)
+        return refuse(QStringLiteral("unsupported baud rate %1").arg(settings.baud));
+    m_line = settings;
     static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = comName.match(port);
     if (m.hasMatch()) {
         const int number = m.captured(1).toInt();
-        if (number < 1 || number > 99) {
-            if (errorText)
-                *errorText = QStringLiteral("no such port %1").arg(port);
-            return false;
-        }
-        return openPort(number - 1, baudIndex, QString());
+        if (number < 1 || number > CPortMap::kMaxPortNumber)
+            return refuse(QStringLiteral("no such port %1").arg(port));
+        return openPort(number - 1, baudIndex, QString(), errorText);
     }
-    // A device path gets a COM number of its own in the port map, so that the
-    // connect panel shows it and the stored choice can name it.
+    // A device path gets a COM number, so that the connect panel shows it and the
+    // stored choice can name it: its line in the port map, or the lowest free
+    // number, kept once the device has opened.
     CPortMap map(m_store);
     const QFileInfo info(port);
     int number = map.Find({port, info.absoluteFilePath(), info.canonicalFilePath()});
     if (number <= 0)
-        number = map.Assign(port);
-    if (number <= 0)
-        return openPort(-1, baudIndex, port);
-    return openPort(number - 1, baudIndex, QString());
+        number = map.FreeNumber();
+    return openPort(number - 1, baudIndex, port, errorText);
 }
 
 void CTarelogDlg::OnSettings()
@@ -488,6 +599,7 @@ void CTarelogDlg::runCloseSequence()
     m_commitTimer.stop();
     if (m_port.IsOpen())
         m_port.Close();
+    m_port.SetStateCallback(nullptr, nullptr);
     DbClose(m_db);
     if (m_relaunch) {
         m_relaunch = false;

@@ -30,6 +30,10 @@ inline QString userName(int k)
 inline const QString kScaleCodePage = QStringLiteral("ScaleCodePage");
 inline const QString kAdvertUrl = QStringLiteral("AdvertUrl");
 inline const QString kHomeUrl = QStringLiteral("HomeUrl");
+// How the scale's line runs beyond its rate: "8N1", "7E1", ...; and its flow
+// control: "none", "rtscts" or "xonxoff". Files without them open 8N1, no flow control.
+inline const QString kScaleFraming = QStringLiteral("ScaleFraming");
+inline const QString kScaleFlow = QStringLiteral("ScaleFlow");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 } // namespace Keys
@@ -38,4 +42,6 @@ namespace Defaults {
 inline constexpr int kLanguage = -1;
 inline constexpr int kPortIndex = 0;
 inline constexpr int kBaudIndex = 3; // 9600
+inline const QString kFraming = QStringLiteral("8N1");
+inline const QString kFlow = QStringLiteral("none");
 } // namespace Defaults

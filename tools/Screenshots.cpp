@@ -97,7 +97,8 @@ int main(int argc, char* argv[])
         save(settings, QStringLiteral("%1/settings_%2.png").arg(out, suffix));
 
         int port = 2, baud = 3;
-        CConnectDlg connectPanel(port, baud, false, &dlg, [](QStringList& names, QList<int>& numbers) {
+        SPortSettings line = dlg.lineSettings();
+        CConnectDlg connectPanel(port, baud, line, false, &dlg, [](QStringList& names, QList<int>& numbers) {
             names << QStringLiteral("FT232R USB UART (ttyUSB0) (COM3)");
             numbers << 3;
         });

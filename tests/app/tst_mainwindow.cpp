@@ -120,7 +120,11 @@ private slots:
         QString error;
         QVERIFY(dlg->ConnectTo(scale.path(), 9600, &error));
         QVERIFY(dlg->isPortOpen());
-        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 3);
+        // A pseudo-terminal gets a COM number for this run; nothing about it is stored.
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), -1);
+        m_store->settings().beginGroup(Keys::kPortsSection);
+        QCOMPARE(m_store->settings().childKeys(), QStringList());
+        m_store->settings().endGroup();
 
         scale.print("\x02"
                     "Item: Apple\r\nNo.: 0012\r\nG: 12.50kg\r\nT: 0.50kg\r\nN: 12.00kg\r\n");
@@ -314,7 +318,7 @@ private slots:
         dlg->OnConnect();
         QCOMPARE(buttonTexts.last(), QString("Open"));
         QVERIFY(!dlg->isPortOpen());
-        QCOMPARE(dlg->tip().text(), QString("Open fail"));
+        QCOMPARE(dlg->tip().text(), QString("Open fail\nthe device is not present"));
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComPort, -1), 3);
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 4);
         QVERIFY(answerer.texts.isEmpty());

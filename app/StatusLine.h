@@ -1,0 +1,49 @@
+#pragma once
+
+#include "serial/ComStateCallback.h"
+#include "serial/PortSettings.h"
+
+#include <QFrame>
+
+class QLabel;
+
+// The line at the bottom of the main window: one field per fact, each with a
+// setter of its own, so that more facts can join them (the store's backlog, a
+// server's state). Port, rate and framing, the port's state, the readings
+// stored today and the time of the last one.
+class CStatusLine : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit CStatusLine(QWidget* parent = nullptr);
+
+    // COMn and the device it stands for now; 0 or an empty path leave that part out.
+    void SetPort(int portNumber, const QString& devicePath);
+    // "9600 7E1", with the flow control when there is one: "9600 8N1 RTS/CTS".
+    void SetLine(const SPortSettings& settings);
+    // Connected, waiting for the device, closed.
+    void SetState(EComState state);
+    // Closed after an open that failed, with the reason.
+    void SetOpenFailed(const QString& reason);
+    // The number of readings stored today and the time of the last (empty: none yet).
+    void SetReadingsToday(int count, const QString& lastReading);
+
+    // The fields' texts as shown (tests, screenshots).
+    QString portText() const;
+    QString lineText() const;
+    QString stateText() const;
+    QString readingsText() const;
+    QString lastReadingText() const;
+
+private:
+    QLabel* addField(const QString& name, int stretch);
+    void showState(const QString& text, bool warning);
+
+    QLabel* m_port = nullptr;
+    QLabel* m_line = nullptr;
+    QLabel* m_state = nullptr;
+    QLabel* m_readings = nullptr;
+    QLabel* m_last = nullptr;
+    QString m_stateFull; // the state field shortens what does not fit
+};
