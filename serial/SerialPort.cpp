@@ -210,18 +210,11 @@ void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings,
     }
 }
 
-void CSerialPort::Configure(int fd, const SPortSettings& settings)
+bool CSerialPort::ApplyLineSettings(termios& t, const SPortSettings& settings)
 {
-    if (::ioctl(fd, TIOCEXCL) != 0)
-        CSerialException::ThrowSerialException();
-    const int baud = settings.baud;
-    if (baud <= 0 || (settings.dataBits != 7 && settings.dataBits != 8) ||
+    if ((settings.dataBits != 7 && settings.dataBits != 8) ||
         (settings.stopBits != 1 && settings.stopBits != 2))
-        CSerialException::ThrowSerialException(EINVAL);
-
-    termios t{};
-    if (::tcgetattr(fd, &t) != 0)
-        CSerialException::ThrowSerialException();
+        return false;
     // Raw: every byte arrives as the scale sent it. No break or parity marking,
     // no CR/LF translation, no echo, no canonical lines, no signal characters.
     // A parity error is not checked for: the byte is passed on as received.
@@ -240,8 +233,8 @@ void CSerialPort::Configure(int fd, const SPortSettings& settings)
     t.c_cflag |= CREAD | CLOCAL;
     if (settings.dataBits == 7) {
         t.c_cflag |= CS7;
-        // A UART delivers seven bits; a line without one (a pseudo-terminal) would
-        // hand on the parity bit as the eighth.
+        // A UART delivers seven bits. A line that keeps eight (a pseudo-terminal
+        // does, whatever it is told) would hand on the parity bit as the eighth.
         t.c_iflag |= ISTRIP;
     } else {
         t.c_cflag |= CS8;
@@ -258,7 +251,7 @@ void CSerialPort::Configure(int fd, const SPortSettings& settings)
         t.c_cflag |= CRTSCTS;
         break;
 #else
-        CSerialException::ThrowSerialException(ENOTSUP);
+        return false;
 #endif
     case EFlowControl::XonXoff:
         t.c_iflag |= IXON | IXOFF;
@@ -275,6 +268,21 @@ void CSerialPort::Configure(int fd, const SPortSettings& settings)
 #endif
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
+    return true;
+}
+
+void CSerialPort::Configure(int fd, const SPortSettings& settings)
+{
+    if (::ioctl(fd, TIOCEXCL) != 0)
+        CSerialException::ThrowSerialException();
+    const int baud = settings.baud;
+    if (baud <= 0)
+        CSerialException::ThrowSerialException(EINVAL);
+    termios t{};
+    if (::tcgetattr(fd, &t) != 0)
+        CSerialException::ThrowSerialException();
+    if (!ApplyLineSettings(t, settings))
+        CSerialException::ThrowSerialException(EINVAL);
 
     const speed_t speed = standardSpeed(baud);
     if (speed != B0) {

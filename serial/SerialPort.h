@@ -9,6 +9,7 @@
 
 class CPortLock;
 class CSettingsStore;
+struct termios;
 
 // Owns the file descriptor of one serial device. It opens the device for
 // reading and writing, exclusively, puts the line into raw mode with the rate,
@@ -51,6 +52,10 @@ public:
     // Sets rate, framing and flow control on an open tty (the Open's last step).
     // Raises CSerialException when the device refuses them.
     static void Configure(int fd, const SPortSettings& settings);
+    // The line settings Configure asks for, rate aside: raw, framing, flow
+    // control, read returning from the first byte. False for a framing we do not
+    // offer (data bits other than 7 or 8, stop bits other than 1 or 2).
+    static bool ApplyLineSettings(termios& t, const SPortSettings& settings);
 
 private:
     int m_fd = -1;
