@@ -1,5 +1,6 @@
 #include "app/StatusLine.h"
 
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 
@@ -77,9 +78,12 @@ QLabel* CStatusLine::addField(const QString& name, int stretch)
     return label;
 }
 
-void CStatusLine::SetPort(int portNumber, const QString& devicePath)
+void CStatusLine::SetPort(int portNumber, const QString& path)
 {
-    const QString device = devicePath.startsWith(kDevPrefix) ? devicePath.mid(kDevPrefix.size()) : devicePath;
+    // The device behind the path, short: ttyUSB0 for a by-id link, pts/3 for a
+    // pseudo-terminal. A path that leads nowhere now (while waiting) shows none.
+    QString device = QFileInfo(path).canonicalFilePath();
+    device = device.startsWith(kDevPrefix) ? device.mid(kDevPrefix.size()) : QFileInfo(device).fileName();
     QString text;
     if (portNumber > 0 && !device.isEmpty())
         text = QStringLiteral("COM%1 (%2)").arg(portNumber).arg(device);
@@ -90,7 +94,7 @@ void CStatusLine::SetPort(int portNumber, const QString& devicePath)
     else
         text = tr("No port");
     m_port->setText(text);
-    m_port->setToolTip(devicePath);
+    m_port->setToolTip(path);
 }
 
 void CStatusLine::SetLine(const SPortSettings& settings)

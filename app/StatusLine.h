@@ -18,8 +18,9 @@ class CStatusLine : public QFrame
 public:
     explicit CStatusLine(QWidget* parent = nullptr);
 
-    // COMn and the device it stands for now; 0 or an empty path leave that part out.
-    void SetPort(int portNumber, const QString& devicePath);
+    // COMn and the device its path leads to now, "COM3 (ttyUSB0)"; 0, or a path
+    // that leads nowhere, leave that part out. The whole path is the field's tip.
+    void SetPort(int portNumber, const QString& path);
     // "9600 7E1", with the flow control when there is one: "9600 8N1 RTS/CTS".
     void SetLine(const SPortSettings& settings);
     // Connected, waiting for the device, closed.

@@ -409,8 +409,7 @@ void CTarelogDlg::showPort()
     m_status->SetLine(line);
     if (m_port.IsOpen()) {
         const QString device = m_port.DevicePath();
-        m_status->SetPort(m_port.PortNumber(),
-                          QFileInfo(device.isEmpty() ? m_port.ReopenPath() : device).canonicalFilePath());
+        m_status->SetPort(m_port.PortNumber(), device.isEmpty() ? m_port.ReopenPath() : device);
         m_status->SetState(m_port.State());
         return;
     }
