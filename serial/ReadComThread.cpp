@@ -3,13 +3,17 @@
 #include "serial/SerialException.h"
 #include "serial/SerialPort.h"
 
+#include <QFile>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+
+#include <ctime>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
@@ -21,7 +25,9 @@ struct CReadComThread::SShared
     std::unique_ptr<CSerialPort> port;
     QString reopenPath;
     SPortSettings settings;
-    int stopFd = -1; // eventfd; readable once Stop() wants the loop to end
+    int stopFd = -1;                 // eventfd; readable once Stop() wants the loop to end
+    bool gonePseudoTerminal = false; // the device that went was a pseudo-terminal
+    timespec goneAt{};               // when, on the clock file times follow
 
     std::mutex gate;
     std::condition_variable changed;
@@ -280,9 +286,27 @@ bool CReadComThread::SShared::readUntilGone()
 // False when the loop must end.
 bool CReadComThread::SShared::deviceGone()
 {
+    gonePseudoTerminal = port->IsPseudoTerminal();
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &goneAt);
     port->Close();
     return report(EComState::Waiting);
 }
+
+namespace {
+
+// Whether path is a link made (or made again) at or after when.
+bool linkMadeSince(const QString& path, const timespec& when)
+{
+    struct stat link
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return false;
+    return link.st_ctim.tv_sec > when.tv_sec ||
+           (link.st_ctim.tv_sec == when.tv_sec && link.st_ctim.tv_nsec >= when.tv_nsec);
+}
+
+} // namespace
 
 // Tries the reopen path until a device there opens (true) or Stop() (false).
 bool CReadComThread::SShared::waitForDevice()
@@ -294,6 +318,8 @@ bool CReadComThread::SShared::waitForDevice()
             return false;
         if (!isRunning())
             return false;
+        if (gonePseudoTerminal && !linkMadeSince(reopenPath, goneAt))
+            continue; // whatever has that terminal's number now is someone else's
         auto fresh = std::make_unique<CSerialPort>();
         try {
             fresh->Open(reopenPath, settings, port->PortNumber());

@@ -22,6 +22,11 @@ class CSerialPort;
 // arrived before is delivered, the device is released, and the thread waits for
 // a device at the reopen path, trying twice a second, and opens it with the same
 // settings. Stop() ends the waiting as it ends the reading.
+//
+// A pseudo-terminal that went away never comes back: its number goes to the
+// next terminal made, anyone's. One is opened again only through a link made
+// after it went (a virtual scale started again with its --link); one opened by
+// its own /dev/pts path is waited for until the port is closed.
 class CReadComThread
 {
 public:

@@ -3,6 +3,7 @@
 #include "serial/EnumSerialPorts.h"
 #include "serial/LinuxBaudRate.h"
 #include "serial/PortLock.h"
+#include "serial/PortMap.h"
 #include "serial/SerialException.h"
 #include "settings/SettingsStore.h"
 
@@ -198,6 +199,7 @@ void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings,
     m_fd = fd;
     m_portNumber = portNumber;
     m_devicePath = devicePath;
+    m_pseudoTerminal = CPortMap::IsPseudoTerminal(canonical);
     m_lock = std::move(lock);
     try {
         Configure(m_fd, settings);

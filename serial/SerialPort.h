@@ -46,6 +46,8 @@ public:
     int Handle() const { return m_fd; }
     int PortNumber() const { return m_portNumber; }
     QString DevicePath() const { return m_devicePath; }
+    // Whether the device open now is a pseudo-terminal (the path leads to /dev/pts/*).
+    bool IsPseudoTerminal() const { return m_pseudoTerminal; }
     // Why the last Open left the object closed; failed() is false after a success.
     const SPortOpenError& OpenError() const { return m_error; }
 
@@ -61,6 +63,7 @@ private:
     int m_fd = -1;
     int m_portNumber = 0;
     QString m_devicePath;
+    bool m_pseudoTerminal = false;
     SPortOpenError m_error;
     std::unique_ptr<CPortLock> m_lock;
 };

@@ -155,6 +155,7 @@ private slots:
     void farEndClosingEndsTheReader();
     void replugBehindALink();
     void closingEndsTheWaiting();
+    void goneTerminalsNumberIsNotTakenAgain();
 
 private:
     QTemporaryDir m_config;
@@ -871,6 +872,31 @@ void TestSerialPort::closingEndsTheWaiting()
     QVERIFY(QFile::link(again.path, link));
     QTest::qWait(3 * CReadComThread::kReopenIntervalMs);
     QVERIFY(!isExclusive(again.slave));
+    QCOMPARE(events.all(), QStringList{"Waiting"});
+}
+
+void TestSerialPort::goneTerminalsNumberIsNotTakenAgain()
+{
+    SEvents events;
+    CComPort port;
+    port.SetStateCallback(&SEvents::onState, &events);
+    QString path;
+    {
+        SPtyPair first;
+        QVERIFY(first.ok());
+        path = first.path;
+        QVERIFY(port.Open(first.path, 9600)); // by its own path, no link
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(port.State(), EComState::Waiting, 5000);
+    // The number is free once the port has let go; the next terminals made (here
+    // by this process, which the port does not count as another holder) get it.
+    std::vector<std::unique_ptr<SPtyPair>> made;
+    while (made.size() < 50 && (made.empty() || made.back()->path != path))
+        made.push_back(std::make_unique<SPtyPair>());
+    QTest::qWait(3 * CReadComThread::kReopenIntervalMs);
+    QCOMPARE(port.State(), EComState::Waiting);
+    for (const auto& pty : made)
+        QVERIFY2(!isExclusive(pty->slave), qPrintable(pty->path));
     QCOMPARE(events.all(), QStringList{"Waiting"});
 }
 
