@@ -378,10 +378,11 @@ void CTarelogDlg::OnPortState(void* user, EComState state)
 
 void CTarelogDlg::onDeviceVanished()
 {
-    // The one place that ends the reading in progress when the device goes. The
-    // lines that arrived before it went have restarted the commit timer through
-    // the same queue as this call, so a running timer means a reading is in
-    // progress: it is committed now instead of being joined to what follows.
+    // The one place where the device's going ends the reading in progress: what
+    // seals readings takes this call over. For now: the lines that arrived before
+    // the device went have restarted the commit timer through the same queue as
+    // this call, so a running timer means a reading is in progress, and it is
+    // committed now instead of being joined to what follows.
     if (m_commitTimer.isActive()) {
         m_commitTimer.stop();
         CommitReading();
@@ -490,12 +491,12 @@ bool CTarelogDlg::openPort(int portIndex, int baudIndex, const QString& devicePa
     }
     if (opened) {
         m_port.SetCallback(&OnScaleData, static_cast<IDecoderHost*>(this));
-        const QString path = m_port.DevicePath();
         if (number > 0) {
-            // COMn keeps the device it was first opened at. A pseudo-terminal's
-            // number lasts for this run: nothing about it is stored.
+            // COMn keeps the device it was first opened at, under the path the
+            // device comes back at (its by-id link). A pseudo-terminal's number
+            // lasts for this run: nothing about it is stored.
             CPortMap map(m_store);
-            map.Remember(number, path);
+            map.Remember(number, m_port.ReopenPath());
             m_portIndex = portIndex;
             m_baudIndex = baudIndex;
             if (map.HasLine(number))

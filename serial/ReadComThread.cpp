@@ -4,6 +4,7 @@
 #include "serial/SerialPort.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
@@ -25,9 +26,9 @@ struct CReadComThread::SShared
     std::unique_ptr<CSerialPort> port;
     QString reopenPath;
     SPortSettings settings;
-    int stopFd = -1;                 // eventfd; readable once Stop() wants the loop to end
-    bool gonePseudoTerminal = false; // the device that went was a pseudo-terminal
-    timespec goneAt{};               // when, on the clock file times follow
+    int stopFd = -1;      // eventfd; readable once Stop() wants the loop to end
+    QString goneTerminal; // a pseudo-terminal that went away (/dev/pts/N), else empty
+    timespec goneAt{};    // when, on the clock file times follow
 
     std::mutex gate;
     std::condition_variable changed;
@@ -286,7 +287,7 @@ bool CReadComThread::SShared::readUntilGone()
 // False when the loop must end.
 bool CReadComThread::SShared::deviceGone()
 {
-    gonePseudoTerminal = port->IsPseudoTerminal();
+    goneTerminal = port->IsPseudoTerminal() ? port->DeviceNode() : QString();
     ::clock_gettime(CLOCK_REALTIME_COARSE, &goneAt);
     port->Close();
     return report(EComState::Waiting);
@@ -294,14 +295,17 @@ bool CReadComThread::SShared::deviceGone()
 
 namespace {
 
-// Whether path is a link made (or made again) at or after when.
-bool linkMadeSince(const QString& path, const timespec& when)
+// Whether path is a link to another terminal than gone, or one made (again) at
+// or after when: a terminal that went away, come back as a new one.
+bool newTerminalBehind(const QString& path, const QString& gone, const timespec& when)
 {
     struct stat link
     {
     };
     if (::lstat(QFile::encodeName(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
         return false;
+    if (QFileInfo(path).canonicalFilePath() != gone)
+        return true;
     return link.st_ctim.tv_sec > when.tv_sec ||
            (link.st_ctim.tv_sec == when.tv_sec && link.st_ctim.tv_nsec >= when.tv_nsec);
 }
@@ -318,7 +322,7 @@ bool CReadComThread::SShared::waitForDevice()
             return false;
         if (!isRunning())
             return false;
-        if (gonePseudoTerminal && !linkMadeSince(reopenPath, goneAt))
+        if (!goneTerminal.isEmpty() && !newTerminalBehind(reopenPath, goneTerminal, goneAt))
             continue; // whatever has that terminal's number now is someone else's
         auto fresh = std::make_unique<CSerialPort>();
         try {

@@ -24,9 +24,10 @@ class CSerialPort;
 // settings. Stop() ends the waiting as it ends the reading.
 //
 // A pseudo-terminal that went away never comes back: its number goes to the
-// next terminal made, anyone's. One is opened again only through a link made
-// after it went (a virtual scale started again with its --link); one opened by
-// its own /dev/pts path is waited for until the port is closed.
+// next terminal made, anyone's. One is opened again only through a link that
+// now leads to another terminal, or was made after it went (a virtual scale
+// started again with its --link); one opened by its own /dev/pts path is waited
+// for until the port is closed.
 class CReadComThread
 {
 public:

@@ -199,6 +199,7 @@ void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings,
     m_fd = fd;
     m_portNumber = portNumber;
     m_devicePath = devicePath;
+    m_deviceNode = canonical;
     m_pseudoTerminal = CPortMap::IsPseudoTerminal(canonical);
     m_lock = std::move(lock);
     try {
@@ -317,5 +318,6 @@ void CSerialPort::Close()
     ::close(m_fd);
     m_fd = -1;
     m_devicePath.clear();
+    m_deviceNode.clear();
     m_lock.reset();
 }

@@ -46,6 +46,8 @@ public:
     int Handle() const { return m_fd; }
     int PortNumber() const { return m_portNumber; }
     QString DevicePath() const { return m_devicePath; }
+    // The device itself, links resolved (/dev/ttyUSB0, /dev/pts/3); empty when closed.
+    QString DeviceNode() const { return m_deviceNode; }
     // Whether the device open now is a pseudo-terminal (the path leads to /dev/pts/*).
     bool IsPseudoTerminal() const { return m_pseudoTerminal; }
     // Why the last Open left the object closed; failed() is false after a success.
@@ -63,6 +65,7 @@ private:
     int m_fd = -1;
     int m_portNumber = 0;
     QString m_devicePath;
+    QString m_deviceNode;
     bool m_pseudoTerminal = false;
     SPortOpenError m_error;
     std::unique_ptr<CPortLock> m_lock;
