@@ -169,6 +169,20 @@ void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings,
     std::free(resolved);
     const QString canonical = QFile::decodeName(device);
 
+    // A lock file of another live process refuses the device before it is even
+    // opened (a first open raises the modem lines, a last close drops them).
+    std::unique_ptr<CPortLock> lock;
+    struct stat node
+    {
+    };
+    if (::stat(device.constData(), &node) == 0 && S_ISCHR(node.st_mode)) {
+        lock = std::make_unique<CPortLock>(canonical);
+        SPortHolder holder;
+        if (!lock->Acquire(holder)) {
+            m_error = inUse(holder);
+            return;
+        }
+    }
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         m_error = openFailure(errno, device);
@@ -176,14 +190,14 @@ void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings,
             CPortLock::FindHolder(canonical, m_error.holder);
         return;
     }
-    // Only a terminal is looked after this way (anything else is refused by
-    // Configure). Opening one that another program holds changes nothing on its
-    // line: the driver has it open already, and our close is not the last.
-    std::unique_ptr<CPortLock> lock;
-    if (::isatty(fd)) {
-        lock = std::make_unique<CPortLock>(canonical);
+    if (!::isatty(fd)) {
+        lock.reset(); // not a serial line: Configure refuses it
+    } else {
+        // Another process of ours that has it open, locking or not. Our open
+        // changed nothing on its line: the driver had it open already, and our
+        // close is not the last.
         SPortHolder holder;
-        if (!lock->Acquire(holder) || CPortLock::FindHolder(canonical, holder)) {
+        if (CPortLock::FindHolder(canonical, holder)) {
             ::close(fd);
             m_error = inUse(holder);
             return;
