@@ -198,7 +198,10 @@ void TestSerialPort::chunking_data()
     QTest::newRow("5000 bytes at once") << QList<int>{5000} << 0 << QList<int>{2048, 2048, 904};
     QTest::newRow("exactly one full buffer") << QList<int>{2048} << 0 << QList<int>{2048};
     QTest::newRow("three bursts with pauses") << QList<int>{40, 17, 90} << 200 << QList<int>{40, 17, 90};
-    QTest::newRow("byte-by-byte trickle") << QList<int>(25, 1) << 2 << QList<int>{25};
+    // Single bytes, a write each, one after the other. Sleeps of 2 ms between
+    // them made this a timed test: on a busy machine a sleep once lasted past the
+    // 50 ms of silence that end a chunk, and the reader rightly cut there.
+    QTest::newRow("byte by byte") << QList<int>(25, 1) << 0 << QList<int>{25};
 }
 
 void TestSerialPort::chunking()
