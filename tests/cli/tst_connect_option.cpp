@@ -1,6 +1,9 @@
 // tarelog --connect as the operator starts it: a port that cannot be opened is
-// named on stderr with the reason, and bad --framing / --flow values end the
-// program before it starts.
+// named on stderr with the reason, bad --framing / --flow values end the
+// program before it starts, and a 7E1 scale is read with --framing 7E1.
+#include "store/Database.h"
+#include "store/Readings.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +63,8 @@ private slots:
         QVERIFY2(p.readAllStandardError().contains(message.toUtf8()), qPrintable(message));
     }
 
+    void sevenBitScale();
+
     void failedOpenIsNamedOnStderr_data()
     {
         QTest::addColumn<bool>("held");
@@ -113,6 +118,55 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
     }
 };
+
+void TestConnectOption::sevenBitScale()
+{
+    const QString link = m_dir.filePath("scale");
+    const QString log = m_dir.filePath("printed.bin");
+    QProcess scale;
+    scale.start(qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/tools/tarelog-sim"),
+                {"--format", "net", "--framing", "7E1", "--interval", "1000", "--count", "2", "--seed", "5",
+                 "--link", link, "--log", log});
+    QVERIFY(scale.waitForReadyRead(20000));
+
+    QProcess p;
+    prepare(p);
+    p.setArguments({"--connect", link, "--framing", "7E1"});
+    p.start();
+    QVERIFY(scale.waitForFinished(30000));
+    QCOMPARE(scale.exitCode(), 0);
+
+    // What went over the line, the eighth bit carrying the parity; the text is the seven below it.
+    QFile printed(log);
+    QVERIFY(printed.open(QIODevice::ReadOnly));
+    QByteArray wire = printed.readAll();
+    QByteArray text = wire;
+    for (char& c : text)
+        c = char(c & 0x7F);
+    QVERIFY(text != wire); // some characters carried a parity bit
+    const QList<QByteArray> lines = text.trimmed().split('\n');
+    QCOMPARE(lines.size(), 2);
+
+    auto stored = [&] {
+        DbConnection db = DbOpen(m_dir.filePath("Tarelog.db"));
+        CCellTable cells;
+        int rows = 0;
+        SearchReadings(db.get(), "2000-01-01", "2100-01-01", {}, cells, &rows);
+        QStringList values;
+        for (int r = 0; r < rows; ++r)
+            values << cells.cell(r, ColLine0);
+        return values;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(stored().size(), 2, 10000);
+    p.terminate();
+    QVERIFY(p.waitForFinished(20000));
+    // "NET 12.50 kg": the label NET, then the value, read right.
+    const QStringList values = stored();
+    for (int r = 0; r < 2; ++r) {
+        QVERIFY(lines[r].startsWith("NET "));
+        QCOMPARE(values[r], QString::fromLatin1(lines[r].mid(3).trimmed().prepend(' ')));
+    }
+}
 
 QTEST_GUILESS_MAIN(TestConnectOption)
 #include "tst_connect_option.moc"
