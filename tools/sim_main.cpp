@@ -184,7 +184,8 @@ int main(int argc, char* argv[])
         tr("A virtual scale for trying Tarelog without one. It opens a pseudo-terminal, prints the "
            "device path of its end on standard output, and prints one weighing every interval, "
            "paced at the baud rate, until it is stopped (Ctrl+C) or has printed --count weighings. "
-           "Open that path (or the --link path) in Tarelog at any baud rate.\n"
+           "Open that path (or the --link path) in Tarelog at any baud rate, with the framing given "
+           "here.\n"
            "Formats: ticket (multi-line ticket after a header line: Date, Time, G, T, N), "
            "ticket-cn (the same with Chinese labels in code page 936), net (one line \"NET 12.50 kg\"), "
            "st (one line \"ST,GS,+0012.50kg\")."));
