@@ -128,9 +128,14 @@ QStringList CTarelogApp::RelaunchArguments(const SStartOptions& options)
     QStringList arguments;
     if (options.demo)
         arguments << QStringLiteral("--demo"); // the demo starts its own virtual scale again
-    else if (!options.connectPort.isEmpty())
+    else if (!options.connectPort.isEmpty()) {
         arguments << QStringLiteral("--connect") << options.connectPort << QStringLiteral("--baud")
                   << QString::number(options.baud);
+        if (!options.framing.isEmpty())
+            arguments << QStringLiteral("--framing") << options.framing;
+        if (!options.flow.isEmpty())
+            arguments << QStringLiteral("--flow") << options.flow;
+    }
     if (options.server)
         arguments << QStringLiteral("--server") << *options.server;
     if (options.station)
@@ -244,9 +249,21 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     if (!g_endRequested) {
         dlg.show();
         if (!options.connectPort.isEmpty()) {
+            // Framing and flow control not given keep what the connect panel stored.
+            SPortSettings line = dlg.lineSettings();
+            line.baud = options.baud;
+            if (!options.framing.isEmpty())
+                ParseFraming(options.framing, line); // checked on the command line
+            if (!options.flow.isEmpty())
+                ParseFlowControl(options.flow, line);
             QString error;
-            if (!dlg.ConnectTo(options.connectPort, options.baud, &error) && !error.isEmpty())
-                QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
+            bool badArgument = false;
+            if (!dlg.ConnectTo(options.connectPort, line, &error, &badArgument)) {
+                std::fprintf(stderr, "tarelog: cannot open %s: %s\n", qPrintable(options.connectPort),
+                             qPrintable(error));
+                if (badArgument)
+                    QMessageBox::warning(&dlg, QCoreApplication::applicationName(), error);
+            }
         }
     }
     if (!g_endRequested)

@@ -7,6 +7,7 @@
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
 #include "app/ServerStatus.h"
+#include "app/StatusLine.h"
 #include "app/TarelogApp.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/DialogUnits.h"
@@ -17,6 +18,7 @@
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
+#include "serial/PortOpenError.h"
 #include "serial/SerialException.h"
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
@@ -49,6 +51,7 @@ constexpr int kTipTimeoutMs = 800;
 const QString kWindowName = QStringLiteral("MainWindow");
 const QString kListName = QStringLiteral("Main");
 constexpr int kStoreTipTimeoutMs = 5000;
+constexpr int kReasonTipTimeoutMs = 4000; // a tip with a reason in it stays long enough to be read
 constexpr int kSlotColumnWidth = 80;
 constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
 constexpr int kIdColumnWidth = 35;
@@ -93,6 +96,7 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     connect(&m_committer, &CReadingCommitter::readingStored, &m_forwarder, &CServerForwarder::nudge,
             Qt::DirectConnection);
     connect(&m_forwarder, &CServerForwarder::stateChanged, this, &CTarelogDlg::onServerStateChanged);
+    m_port.SetStateCallback(&CTarelogDlg::OnPortState, this);
     setUp();
 }
 
@@ -129,6 +133,7 @@ void CTarelogDlg::setUp()
     const SStoredSetup setup = LoadSetup(m_store);
     m_portIndex = setup.portIndex;
     m_baudIndex = setup.baudIndex;
+    m_line = setup.line;
     m_layout = setup.layout; // learned labels included; nothing decodes yet
     m_server = m_options.server ? *m_options.server : LoadServerSettings(m_store);
 
@@ -138,6 +143,11 @@ void CTarelogDlg::setUp()
     PrepareAdvertFiles();
     // 6. The toolbar; everything made so far moves below it.
     createToolbar();
+    // The status line, below the list; the window grows by its height.
+    m_status = new CStatusLine(this);
+    m_status->setGeometry(0, m_list->geometry().bottom() + 1, width(), m_status->height());
+    resize(width(), height() + m_status->height());
+    showPort();
     // 7. The advert band. It never holds back the rest of the set-up.
     m_advert =
         std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft), AdvertUrl(m_store));
@@ -164,6 +174,7 @@ void CTarelogDlg::setUp()
         m_anchors.AddControl(m_paramFields[k], 33 * k + 16, 0, 16, 0);
     }
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
+    m_anchors.AddControl(m_status, 0, 100, 100, 0);
     setMinimumWidth(kMinimumWidth);
     // Where the operator left the window last time.
     if (const QByteArray geometry = StoredWindowGeometry(m_store, kWindowName); !geometry.isEmpty())
@@ -306,8 +317,10 @@ void CTarelogDlg::FillTodayList()
     m_list->DeleteAllItems();
     CCellTable cells;
     int rows = 0;
-    if (SelectTodayReadings(m_db.get(), cells, &rows) != 0)
+    if (SelectTodayReadings(m_db.get(), cells, &rows) != 0) {
+        m_status->SetReadingsToday(0, QString());
         return;
+    }
     const SLineLayout layout = m_decoder.layoutSnapshot();
     m_lastShownId = 0;
     for (int r = 0; r < rows; ++r) {
@@ -322,6 +335,8 @@ void CTarelogDlg::FillTodayList()
         appendRow(layout, values, userVar, cells.cell(r, ColAddTime));
     }
     m_list->scrollToBottom(); // the latest readings in view, and the list follows new ones
+    // "yyyy-MM-dd hh:mm:ss": today's readings show their time of day.
+    m_status->SetReadingsToday(m_rowCount, rows > 0 ? SelectLastReadingTime(m_db.get()).mid(11) : QString());
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
@@ -406,6 +421,7 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar, reading.addTime);
     if (following)
         m_list->scrollToBottom();
+    m_status->SetReadingsToday(m_rowCount, reading.addTime.mid(11));
 }
 
 void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error)
@@ -413,6 +429,7 @@ void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error)
     const bool newTrouble = waiting > 0 && m_storeWaiting == 0;
     m_storeWaiting = waiting;
     m_storeError = error;
+    m_status->SetStoreWaiting(waiting, error);
     if (newTrouble)
         m_tip->ShowTipAtCursor(tr("%n reading(s) waiting to be stored: %1", nullptr, waiting).arg(error),
                                kStoreTipTimeoutMs);
@@ -449,12 +466,12 @@ void CTarelogDlg::onServerStateChanged(const SServerState& state)
 
 void CTarelogDlg::showServerState()
 {
-    // Shown in the caption until the status line holds it.
     if (m_server.server.isEmpty() || !m_forwarder.isRunning()) {
-        setWindowTitle(m_caption);
+        m_status->SetServer(QString(), false, QString());
         return;
     }
-    setWindowTitle(m_caption + QStringLiteral(" — ") + ServerStatusText(m_serverState));
+    m_status->SetServer(ServerStatusText(m_serverState), ServerStatusIsWarning(m_serverState),
+                        m_serverState.error);
 }
 
 void CTarelogDlg::OnServerSettings(QWidget* parent)
@@ -469,6 +486,59 @@ void CTarelogDlg::OnServerSettings(QWidget* parent)
     m_server = dlg.settings();
     SaveServerSettings(m_store, m_server);
     startForwarder();
+}
+
+void CTarelogDlg::OnPortState(void* user, EComState state)
+{
+    auto* self = static_cast<CTarelogDlg*>(user);
+    if (state == EComState::Waiting) {
+        // Still on the reader thread, before anything from the device's return can
+        // arrive: a line the unplugging cut in two is dropped (STX starts a new
+        // line), so it cannot be joined to the first bytes after the replug.
+        const unsigned char stx = 0x02;
+        self->m_decoder.feed(&stx, 1, nullptr);
+        // The reading in progress ends with what arrived; what comes after the
+        // device is back is a reading of its own.
+        self->m_decoder.sealBurstInProgress(CScaleDecoder::Clock::now());
+        self->m_committer.commitNow();
+        QMetaObject::invokeMethod(self, &CTarelogDlg::onDeviceVanished, Qt::QueuedConnection);
+    } else {
+        QMetaObject::invokeMethod(self, &CTarelogDlg::onDeviceBack, Qt::QueuedConnection);
+    }
+}
+
+void CTarelogDlg::onDeviceVanished()
+{
+    if (!m_port.IsOpen())
+        return; // closed by hand meanwhile
+    showPort();
+    m_tip->ShowTipAtCursor(tr("The scale's port went away; waiting for it to come back"),
+                           kReasonTipTimeoutMs);
+}
+
+void CTarelogDlg::onDeviceBack()
+{
+    if (m_port.IsOpen())
+        showPort();
+}
+
+// The status line's port, line and state fields, from the port or, while it is
+// closed, from the choice the connect panel would start with.
+void CTarelogDlg::showPort()
+{
+    SPortSettings line = m_port.IsOpen() ? m_port.Settings() : m_line;
+    if (!m_port.IsOpen())
+        line.baud = CConnectDlg::BaudRateForIndex(m_baudIndex);
+    m_status->SetLine(line);
+    if (m_port.IsOpen()) {
+        const QString device = m_port.DevicePath();
+        m_status->SetPort(m_port.PortNumber(), device.isEmpty() ? m_port.ReopenPath() : device);
+        m_status->SetState(m_port.State());
+        return;
+    }
+    const int number = m_portIndex + 1;
+    m_status->SetPort(number > 0 ? number : 0, number > 0 ? CPortMap(m_store).DevicePath(number) : QString());
+    m_status->SetState(EComState::Closed);
 }
 
 void CTarelogDlg::onCommand(int id)
@@ -499,81 +569,117 @@ void CTarelogDlg::onCommand(int id)
 
 void CTarelogDlg::OnConnect()
 {
-    CConnectDlg panel(m_portIndex, m_baudIndex, m_port.IsOpen(), this);
+    CConnectDlg panel(m_portIndex, m_baudIndex, m_line, m_port.IsOpen(), this);
     if (panel.exec() != QDialog::Accepted)
         return;
     if (m_port.IsOpen()) {
         m_port.Close();
+        showPort();
         return;
     }
     openPort(m_portIndex, m_baudIndex, QString());
 }
 
-bool CTarelogDlg::openPort(int portIndex, int baudIndex, const QString& devicePath)
+bool CTarelogDlg::openPort(int portIndex, int baudIndex, const QString& devicePath, QString* reason)
 {
     const int baud = CConnectDlg::BaudRateForIndex(baudIndex);
     if (baud == 0) {
         // Only a hand-edited store gets here; a guessed rate would read garbage.
-        QMessageBox::warning(
-            this, QCoreApplication::applicationName(),
-            tr("No baud rate is chosen. Choose the scale's baud rate in the list and try again."));
+        const QString text =
+            tr("No baud rate is chosen. Choose the scale's baud rate in the list and try again.");
+        if (reason)
+            *reason = text;
+        QMessageBox::warning(this, QCoreApplication::applicationName(), text);
         return false;
     }
+    SPortSettings settings = m_line;
+    settings.baud = baud;
+    const int number = portIndex >= 0 ? portIndex + 1 : 0;
     bool opened = false;
+    QString failure;
     try {
-        opened = devicePath.isEmpty() ? m_port.Open(portIndex + 1, baud) : m_port.Open(devicePath, baud);
+        opened =
+            devicePath.isEmpty() ? m_port.Open(number, settings) : m_port.Open(devicePath, settings, number);
+        if (!opened)
+            failure = PortOpenErrorText(m_port.OpenError());
     } catch (const CSerialException& e) {
-        QString text;
-        if (!e.GetErrorMessage(text))
-            text = tr("The serial port could not be set up.");
-        QMessageBox::critical(this, QCoreApplication::applicationName(), text);
+        if (!e.GetErrorMessage(failure))
+            failure = tr("The serial port could not be set up.");
+        m_status->SetOpenFailed(failure);
+        if (reason)
+            *reason = failure;
+        QMessageBox::critical(this, QCoreApplication::applicationName(), failure);
         return false;
     }
     if (opened) {
         m_port.SetCallback(&OnScaleData, static_cast<IDecoderHost*>(this));
-        if (devicePath.isEmpty() || m_port.PortNumber() > 0) {
-            m_portIndex = devicePath.isEmpty() ? portIndex : m_port.PortNumber() - 1;
+        if (number > 0) {
+            // COMn keeps the device it was first opened at, under the path the
+            // device comes back at (its by-id link). A pseudo-terminal's number
+            // lasts for this run: nothing about it is stored.
+            CPortMap map(m_store);
+            map.Remember(number, m_port.ReopenPath());
+            m_portIndex = portIndex;
             m_baudIndex = baudIndex;
-            SavePortChoice(m_store, m_portIndex, m_baudIndex);
+            if (map.HasLine(number))
+                SavePortChoice(m_store, m_portIndex, m_baudIndex, m_line);
         }
+        showPort();
+        m_tip->ShowTipAtCursor(tr("Open successfully"), kTipTimeoutMs);
+        return true;
     }
-    m_tip->ShowTipAtCursor(opened ? tr("Open successfully") : tr("Open fail"), kTipTimeoutMs);
-    return opened;
+    if (reason)
+        *reason = failure;
+    showPort();
+    m_status->SetOpenFailed(failure);
+    m_tip->ShowTipAtCursor(tr("Open fail") + QLatin1Char('\n') + failure, kReasonTipTimeoutMs);
+    return false;
 }
 
 bool CTarelogDlg::ConnectTo(const QString& port, int baud, QString* errorText)
 {
+    SPortSettings settings = m_line;
+    settings.baud = baud;
+    return ConnectTo(port, settings, errorText);
+}
+
+bool CTarelogDlg::ConnectTo(const QString& port, const SPortSettings& settings, QString* errorText,
+                            bool* badArgument)
+{
+    auto refuse = [&](const QString& text) {
+        if (errorText)
+            *errorText = text;
+        if (badArgument)
+            *badArgument = true;
+        return false;
+    };
+    if (badArgument)
+        *badArgument = false;
     int baudIndex = -1;
     for (int i = 0; CConnectDlg::BaudRateForIndex(i) != 0; ++i)
-        if (CConnectDlg::BaudRateForIndex(i) == baud)
+        if (CConnectDlg::BaudRateForIndex(i) == settings.baud)
             baudIndex = i;
-    if (baudIndex < 0) {
-        if (errorText)
-            *errorText = QStringLiteral("unsupported baud rate %1").arg(baud);
-        return false;
-    }
+    if (baudIndex < 0)
+        return refuse(QStringLiteral("unsupported baud rate %1").arg(settings.baud));
+    m_line = settings;
     static const QRegularExpression comName(QStringLiteral("^COM([0-9]+)$"),
                                             QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = comName.match(port);
     if (m.hasMatch()) {
         const int number = m.captured(1).toInt();
-        if (number < 1 || number > 99) {
-            if (errorText)
-                *errorText = QStringLiteral("no such port %1").arg(port);
-            return false;
-        }
-        return openPort(number - 1, baudIndex, QString());
+        if (number < 1 || number > CPortMap::kMaxPortNumber)
+            return refuse(QStringLiteral("no such port %1").arg(port));
+        return openPort(number - 1, baudIndex, QString(), errorText);
     }
-    // A device path gets a COM number of its own in the port map, so that the
-    // connect panel shows it and the stored choice can name it.
+    // A device path gets a COM number, so that the connect panel shows it and the
+    // stored choice can name it: its line in the port map, or the lowest free
+    // number, kept once the device has opened.
     CPortMap map(m_store);
     const QFileInfo info(port);
     int number = map.Find({port, info.absoluteFilePath(), info.canonicalFilePath()});
     if (number <= 0)
-        number = map.Assign(port);
-    if (number <= 0)
-        return openPort(-1, baudIndex, port);
-    return openPort(number - 1, baudIndex, QString());
+        number = map.FreeNumber();
+    return openPort(number - 1, baudIndex, port, errorText);
 }
 
 void CTarelogDlg::OnSettings()
@@ -622,6 +728,7 @@ void CTarelogDlg::runCloseSequence()
     SaveWindowGeometry(m_store, kWindowName, saveGeometry());
     if (m_port.IsOpen())
         m_port.Close();
+    m_port.SetStateCallback(nullptr, nullptr);
     // The burst in progress ends with the program and is stored with the rest.
     if (const int unstored = m_committer.stop(); unstored > 0)
         std::fprintf(stderr, "tarelog: %d reading(s) could not be stored: %s\n", unstored,

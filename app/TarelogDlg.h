@@ -28,6 +28,7 @@ class CComboBoxMy;
 class CMFCListCtrlEx;
 class CRHTipWnd;
 class CSettingsStore;
+class CStatusLine;
 class CToolBarEx;
 class QLabel;
 
@@ -75,9 +76,16 @@ public:
     // choice is stored and the forwarder starts over with it.
     void OnServerSettings(QWidget* parent = nullptr);
     // Opens a port by "COMn" or device path at a rate of the baud table, as the
-    // connect command does (tip and stored choice included). False with a message
-    // in errorText when the arguments name no port or rate we know.
+    // connect command does (tip, status line and stored choice included). False
+    // with the reason in errorText; badArgument tells whether the arguments named
+    // no port or rate we know. The form with a rate alone keeps the stored framing.
     bool ConnectTo(const QString& port, int baud, QString* errorText);
+    bool ConnectTo(const QString& port, const SPortSettings& settings, QString* errorText,
+                   bool* badArgument = nullptr);
+
+    // The port's device went away (the reader thread has told us, after ending
+    // the reading in progress there): the status line and a tip say so.
+    void onDeviceVanished();
 
     CComPort& port() { return m_port; }
     CMFCListCtrlEx& list() { return *m_list; }
@@ -102,6 +110,9 @@ public:
     // The server's state as last reported by the forwarder (Connecting while no server is set).
     const SServerState& serverState() const { return m_serverState; }
     int baudIndex() const { return m_baudIndex; }
+    // The framing and flow control chosen last (stored as ScaleFraming, ScaleFlow).
+    const SPortSettings& lineSettings() const { return m_line; }
+    CStatusLine* statusLine() const { return m_status; }
 
     static const QEvent::Type ReloadTodayEvent;
 
@@ -120,7 +131,11 @@ private:
     void createToolbar();
     void openDatabase();
     void onCommand(int id);
-    bool openPort(int portIndex, int baudIndex, const QString& devicePath);
+    bool openPort(int portIndex, int baudIndex, const QString& devicePath, QString* reason = nullptr);
+    // Called on the reader thread when the port's device goes or comes back.
+    static void OnPortState(void* user, EComState state);
+    void onDeviceBack();
+    void showPort();
     // One row in the list's column plan; the caller passes the layout it read once.
     void appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
                    const std::array<QString, 6>& userVar, const QString& addTime);
@@ -153,6 +168,7 @@ private:
     QString m_storeError;
     int m_portIndex = 0;
     int m_baudIndex = 3;
+    SPortSettings m_line; // framing and flow control; the rate comes from m_baudIndex
     int m_rowCount = 0;
     std::array<QString, kSlotCount> m_slotCaptions;
     bool m_relaunch = false;
@@ -163,6 +179,7 @@ private:
     CColumnWidthMemory* m_columnWidths = nullptr;
     CToolBarEx* m_toolbar = nullptr;
     CRHTipWnd* m_tip = nullptr;
+    CStatusLine* m_status = nullptr;
     std::array<QLabel*, kUserParamCount> m_paramLabels{};
     std::array<CComboBoxMy*, kUserParamCount> m_paramFields{};
     QList<QIcon> m_toolbarImages;

@@ -1,6 +1,7 @@
 #include "app/DecodeCommand.h"
 #include "app/ExportCommandLine.h"
 #include "app/TarelogApp.h"
+#include "serial/PortSettings.h"
 #include "store/PgConnection.h"
 
 #include <QApplication>
@@ -13,8 +14,10 @@ namespace {
 
 const char* const kUsage =
     "usage:\n"
-    "  tarelog [--connect PORT] [--baud RATE]   run the program; PORT is COMn or a device path,\n"
-    "                                           opened at start at RATE (default 9600)\n"
+    "  tarelog [--connect PORT] [--baud RATE] [--framing 8N1|7E1|7O1|8N2|...] [--flow none|rtscts|xonxoff]\n"
+    "                                           run the program; PORT is COMn or a device path,\n"
+    "                                           opened at start at RATE (default 9600) with the\n"
+    "                                           framing and flow control given (default: as stored)\n"
     "  tarelog --demo                           run it with a virtual scale, in a demo folder of its own\n"
     "  tarelog ... [--server CONNINFO] [--station NAME]\n"
     "                                           send the readings on to a PostgreSQL server (a libpq\n"
@@ -74,10 +77,27 @@ int main(int argc, char* argv[])
             options.server = value;
             continue;
         }
-        if ((a == "--connect" || a == "--baud") && i + 1 < argc) {
+        if ((a == "--connect" || a == "--baud" || a == "--framing" || a == "--flow") && i + 1 < argc) {
             const QByteArray value(argv[++i]);
+            SPortSettings check;
             if (a == "--connect") {
                 options.connectPort = QString::fromLocal8Bit(value);
+            } else if (a == "--framing") {
+                options.framing = QString::fromLocal8Bit(value);
+                if (!ParseFraming(options.framing, check)) {
+                    std::fprintf(stderr,
+                                 "tarelog: --framing wants data bits (7 or 8), parity (N, E or O) and stop "
+                                 "bits (1 or 2), such as 8N1 or 7E1, not \"%s\"\n",
+                                 value.constData());
+                    return 2;
+                }
+            } else if (a == "--flow") {
+                options.flow = QString::fromLocal8Bit(value);
+                if (!ParseFlowControl(options.flow, check)) {
+                    std::fprintf(stderr, "tarelog: --flow wants none, rtscts or xonxoff, not \"%s\"\n",
+                                 value.constData());
+                    return 2;
+                }
             } else {
                 bool ok = false;
                 options.baud = value.toInt(&ok);

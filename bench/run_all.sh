@@ -66,6 +66,7 @@ RUN_TAG=_disk KEY_PREFIX=disk_ run bench_latency 50 300 disk-load
 TMPDIR=/dev/shm RUN_TAG=_tmpfs KEY_PREFIX=tmpfs_ run bench_latency 50 300
 run bench_idle 10
 RUN_TAG=_probe run bench_idle 10 probe
+RUN_TAG=_waiting run bench_idle 30 waiting
 run bench_browser 1000000 10000
 run bench_export
 KEY_PREFIX=xlsx_ RUN_TAG=_xlsx run bench_export 65534 xlsx
@@ -126,6 +127,7 @@ table=$(
     echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; burst ended → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
     echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"
     echo "| Same with the advert probe on, 127.0.0.1:9 refused (\`bench_idle … probe\`) | $(f idle_probe_cpu_ms_per_s 3) ms CPU per s, $(f idle_probe_switches_per_s 1) context switches/s | nothing noticeable (< 1 ms/s) | $(below "${F[idle_probe_cpu_ms_per_s]:-}" 1) |"
+    echo "| Main window waiting for a device that went away, 30 s (\`bench_idle … waiting\`) | $(f idle_waiting_cpu_ms_per_s 3) ms CPU per s, $(f idle_waiting_switches_per_s 1) context switches/s | a look twice a second (< 1 ms/s) | $(below "${F[idle_waiting_cpu_ms_per_s]:-}" 1) |"
     echo "| Store alone: the browser's search, rows read and dropped (\`bench_browser\`) | $(wallcpu store_search) | reference | — |"
     echo "| sqlite3 shell: the statement the store ran, output to /dev/null | $(wallcpu sqlite3) | reference | — |"
     echo "| Store alone, diagnostic: the same rows through the AddTime index, then sorted by ID | $(wallcpu store_index_plan) | reference | — |"

@@ -288,6 +288,13 @@ std::vector<SSealedBurst> CScaleDecoder::takeEndedBursts(Clock::time_point now, 
     return ended;
 }
 
+void CScaleDecoder::sealBurstInProgress(Clock::time_point now)
+{
+    std::lock_guard guard(m_burstLock);
+    if (m_burstEnd.count() > 0 && m_burstLines > 0)
+        m_sealed.push_back(sealLocked(std::min(now, m_lastLine + m_burstEnd)));
+}
+
 bool CScaleDecoder::burstInProgress() const
 {
     std::lock_guard guard(m_burstLock);

@@ -68,6 +68,9 @@ public:
     // else zero.
     std::vector<SSealedBurst> takeEndedBursts(Clock::time_point now, bool force,
                                               Clock::duration* remaining = nullptr);
+    // The device went away: the burst in progress ends here, with the lines that
+    // arrived, and waits for takeEndedBursts; whatever comes next starts a new one.
+    void sealBurstInProgress(Clock::time_point now);
     // Lines have completed since the last burst was taken: a printout is arriving.
     bool burstInProgress() const;
 

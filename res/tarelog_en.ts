@@ -15,6 +15,46 @@
         <source>Close</source>
         <translation>Close</translation>
     </message>
+    <message>
+        <source>8 data bits</source>
+        <translation>8 data bits</translation>
+    </message>
+    <message>
+        <source>7 data bits</source>
+        <translation>7 data bits</translation>
+    </message>
+    <message>
+        <source>No parity</source>
+        <translation>No parity</translation>
+    </message>
+    <message>
+        <source>Even parity</source>
+        <translation>Even parity</translation>
+    </message>
+    <message>
+        <source>Odd parity</source>
+        <translation>Odd parity</translation>
+    </message>
+    <message>
+        <source>1 stop bit</source>
+        <translation>1 stop bit</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2 stop bits</translation>
+    </message>
+    <message>
+        <source>No flow control</source>
+        <translation>No flow control</translation>
+    </message>
+    <message>
+        <source>RTS/CTS</source>
+        <translation>RTS/CTS</translation>
+    </message>
+    <message>
+        <source>XON/XOFF</source>
+        <translation>XON/XOFF</translation>
+    </message>
 </context>
 <context>
     <name>CPrintoutPane</name>
@@ -231,6 +271,48 @@ Unrecoverable Delete after！！！</translation>
     </message>
 </context>
 <context>
+    <name>CStatusLine</name>
+    <message>
+        <source>No port</source>
+        <translation>No port</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Waiting for the device</source>
+        <translation>Waiting for the device</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>Closed</translation>
+    </message>
+    <message>
+        <source>Open failed: %1</source>
+        <translation>Open failed: %1</translation>
+    </message>
+    <message>
+        <source>Readings today: %1</source>
+        <translation>Readings today: %1</translation>
+    </message>
+    <message>
+        <source>Last reading: none</source>
+        <translation>Last reading: none</translation>
+    </message>
+    <message>
+        <source>Last reading: %1</source>
+        <translation>Last reading: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting to be stored</source>
+        <translation>
+            <numerusform>%n reading waiting to be stored</numerusform>
+            <numerusform>%n readings waiting to be stored</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CTarelogDlg</name>
     <message>
         <source>Tarelog - scale data logger - www.tarelog.example</source>
@@ -286,6 +368,10 @@ Unrecoverable Delete after！！！</translation>
             <numerusform>%n reading waiting to be stored: %1</numerusform>
             <numerusform>%n readings waiting to be stored: %1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The scale's port went away; waiting for it to come back</source>
+        <translation>The scale's port went away; waiting for it to come back</translation>
     </message>
 </context>
 <context>
@@ -653,6 +739,33 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>no answer from the server within %1 s</source>
         <translation>no answer from the server within %1 s</translation>
+    </message>
+</context>
+<context>
+    <name>PortOpenError</name>
+    <message>
+        <source>the device is not present</source>
+        <translation>the device is not present</translation>
+    </message>
+    <message>
+        <source>no permission to use the device; add yourself to the group %1 (sudo adduser $USER %1) and log in again</source>
+        <translation>no permission to use the device; add yourself to the group %1 (sudo adduser $USER %1) and log in again</translation>
+    </message>
+    <message>
+        <source>in use by %1 (PID %2)</source>
+        <translation>in use by %1 (PID %2)</translation>
+    </message>
+    <message>
+        <source>in use by another program (PID %1)</source>
+        <translation>in use by another program (PID %1)</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>in use by another program</translation>
+    </message>
+    <message>
+        <source>the serial port could not be set up</source>
+        <translation>the serial port could not be set up</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,46 @@
         <source>Close</source>
         <translation>关闭</translation>
     </message>
+    <message>
+        <source>8 data bits</source>
+        <translation>8 数据位</translation>
+    </message>
+    <message>
+        <source>7 data bits</source>
+        <translation>7 数据位</translation>
+    </message>
+    <message>
+        <source>No parity</source>
+        <translation>无校验</translation>
+    </message>
+    <message>
+        <source>Even parity</source>
+        <translation>偶校验</translation>
+    </message>
+    <message>
+        <source>Odd parity</source>
+        <translation>奇校验</translation>
+    </message>
+    <message>
+        <source>1 stop bit</source>
+        <translation>1 停止位</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2 停止位</translation>
+    </message>
+    <message>
+        <source>No flow control</source>
+        <translation>无流控</translation>
+    </message>
+    <message>
+        <source>RTS/CTS</source>
+        <translation>RTS/CTS</translation>
+    </message>
+    <message>
+        <source>XON/XOFF</source>
+        <translation>XON/XOFF</translation>
+    </message>
 </context>
 <context>
     <name>CPrintoutPane</name>
@@ -227,6 +267,47 @@ Unrecoverable Delete after！！！</source>
     </message>
 </context>
 <context>
+    <name>CStatusLine</name>
+    <message>
+        <source>No port</source>
+        <translation>无端口</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已连接</translation>
+    </message>
+    <message>
+        <source>Waiting for the device</source>
+        <translation>等待设备</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>已关闭</translation>
+    </message>
+    <message>
+        <source>Open failed: %1</source>
+        <translation>打开失败：%1</translation>
+    </message>
+    <message>
+        <source>Readings today: %1</source>
+        <translation>今日读数：%1</translation>
+    </message>
+    <message>
+        <source>Last reading: none</source>
+        <translation>最近读数：无</translation>
+    </message>
+    <message>
+        <source>Last reading: %1</source>
+        <translation>最近读数：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting to be stored</source>
+        <translation>
+            <numerusform>%n 条读数等待保存</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CTarelogDlg</name>
     <message>
         <source>Tarelog - scale data logger - www.tarelog.example</source>
@@ -281,6 +362,10 @@ Unrecoverable Delete after！！！</source>
         <translation>
             <numerusform>%n 条读数等待保存：%1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The scale's port went away; waiting for it to come back</source>
+        <translation>秤的串口已断开，正在等待它重新连接</translation>
     </message>
 </context>
 <context>
@@ -643,6 +728,33 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>no answer from the server within %1 s</source>
         <translation>服务器在 %1 秒内没有应答</translation>
+    </message>
+</context>
+<context>
+    <name>PortOpenError</name>
+    <message>
+        <source>the device is not present</source>
+        <translation>设备不存在</translation>
+    </message>
+    <message>
+        <source>no permission to use the device; add yourself to the group %1 (sudo adduser $USER %1) and log in again</source>
+        <translation>没有使用该设备的权限：请把自己加入 %1 组（sudo adduser $USER %1），然后重新登录</translation>
+    </message>
+    <message>
+        <source>in use by %1 (PID %2)</source>
+        <translation>正被 %1（PID %2）占用</translation>
+    </message>
+    <message>
+        <source>in use by another program (PID %1)</source>
+        <translation>正被另一个程序（PID %1）占用</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>正被另一个程序占用</translation>
+    </message>
+    <message>
+        <source>the serial port could not be set up</source>
+        <translation>无法设置串口</translation>
     </message>
 </context>
 </TS>

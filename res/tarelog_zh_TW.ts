@@ -15,6 +15,46 @@
         <source>Close</source>
         <translation>關閉</translation>
     </message>
+    <message>
+        <source>8 data bits</source>
+        <translation>8 數據位</translation>
+    </message>
+    <message>
+        <source>7 data bits</source>
+        <translation>7 數據位</translation>
+    </message>
+    <message>
+        <source>No parity</source>
+        <translation>無校驗</translation>
+    </message>
+    <message>
+        <source>Even parity</source>
+        <translation>偶校驗</translation>
+    </message>
+    <message>
+        <source>Odd parity</source>
+        <translation>奇校驗</translation>
+    </message>
+    <message>
+        <source>1 stop bit</source>
+        <translation>1 停止位</translation>
+    </message>
+    <message>
+        <source>2 stop bits</source>
+        <translation>2 停止位</translation>
+    </message>
+    <message>
+        <source>No flow control</source>
+        <translation>無流控</translation>
+    </message>
+    <message>
+        <source>RTS/CTS</source>
+        <translation>RTS/CTS</translation>
+    </message>
+    <message>
+        <source>XON/XOFF</source>
+        <translation>XON/XOFF</translation>
+    </message>
 </context>
 <context>
     <name>CPrintoutPane</name>
@@ -227,6 +267,47 @@ Unrecoverable Delete after！！！</source>
     </message>
 </context>
 <context>
+    <name>CStatusLine</name>
+    <message>
+        <source>No port</source>
+        <translation>無端口</translation>
+    </message>
+    <message>
+        <source>Connected</source>
+        <translation>已連接</translation>
+    </message>
+    <message>
+        <source>Waiting for the device</source>
+        <translation>等待設備</translation>
+    </message>
+    <message>
+        <source>Closed</source>
+        <translation>已關閉</translation>
+    </message>
+    <message>
+        <source>Open failed: %1</source>
+        <translation>打開失敗：%1</translation>
+    </message>
+    <message>
+        <source>Readings today: %1</source>
+        <translation>今日讀數：%1</translation>
+    </message>
+    <message>
+        <source>Last reading: none</source>
+        <translation>最近讀數：無</translation>
+    </message>
+    <message>
+        <source>Last reading: %1</source>
+        <translation>最近讀數：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting to be stored</source>
+        <translation>
+            <numerusform>%n 筆讀數等待儲存</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>CTarelogDlg</name>
     <message>
         <source>Tarelog - scale data logger - www.tarelog.example</source>
@@ -281,6 +362,10 @@ Unrecoverable Delete after！！！</source>
         <translation>
             <numerusform>%n 筆讀數等待儲存：%1</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The scale's port went away; waiting for it to come back</source>
+        <translation>秤的串口已斷開，正在等待它重新連接</translation>
     </message>
 </context>
 <context>
@@ -643,6 +728,33 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>no answer from the server within %1 s</source>
         <translation>伺服器在 %1 秒內沒有回應</translation>
+    </message>
+</context>
+<context>
+    <name>PortOpenError</name>
+    <message>
+        <source>the device is not present</source>
+        <translation>設備不存在</translation>
+    </message>
+    <message>
+        <source>no permission to use the device; add yourself to the group %1 (sudo adduser $USER %1) and log in again</source>
+        <translation>沒有使用該設備的權限：請把自己加入 %1 組（sudo adduser $USER %1），然後重新登錄</translation>
+    </message>
+    <message>
+        <source>in use by %1 (PID %2)</source>
+        <translation>正被 %1（PID %2）佔用</translation>
+    </message>
+    <message>
+        <source>in use by another program (PID %1)</source>
+        <translation>正被另一個程序（PID %1）佔用</translation>
+    </message>
+    <message>
+        <source>in use by another program</source>
+        <translation>正被另一個程序佔用</translation>
+    </message>
+    <message>
+        <source>the serial port could not be set up</source>
+        <translation>無法設置串口</translation>
     </message>
 </context>
 </TS>

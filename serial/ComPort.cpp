@@ -6,11 +6,18 @@
 #include "serial/SerialPort.h"
 #include "settings/SettingsStore.h"
 
-#include <termios.h>
+#include <cerrno>
 
 namespace {
 constexpr std::chrono::milliseconds kStopDeadline(1500);
+
+SPortSettings withRate(int baud)
+{
+    SPortSettings settings;
+    settings.baud = baud;
+    return settings;
 }
+} // namespace
 
 CComPort::CComPort() = default;
 
@@ -21,6 +28,11 @@ CComPort::~CComPort()
 
 bool CComPort::Open(int portNumber, int baud)
 {
+    return Open(portNumber, withRate(baud));
+}
+
+bool CComPort::Open(int portNumber, const SPortSettings& settings)
+{
     Close();
     QString path;
     if (m_portMapStore) {
@@ -29,46 +41,53 @@ bool CComPort::Open(int portNumber, int baud)
         CSettingsStore store;
         path = ResolvePortPath(store, portNumber);
     }
-    return openPath(path, baud, portNumber);
+    return openPath(path, settings, portNumber);
 }
 
 bool CComPort::Open(const QString& devicePath, int baud)
 {
-    Close();
-    return openPath(devicePath, baud, 0);
+    return Open(devicePath, withRate(baud), 0);
 }
 
-bool CComPort::openPath(const QString& devicePath, int baud, int portNumber)
+bool CComPort::Open(const QString& devicePath, const SPortSettings& settings, int portNumber)
+{
+    Close();
+    return openPath(devicePath, settings, portNumber);
+}
+
+bool CComPort::openPath(const QString& devicePath, const SPortSettings& settings, int portNumber)
 {
     auto port = std::make_unique<CSerialPort>();
-    port->Open(devicePath, baud, portNumber); // raises with the port closed again
-    if (!port->IsOpen())
+    port->Open(devicePath, settings, portNumber); // raises with the port closed again
+    if (!port->IsOpen()) {
+        m_error = port->OpenError();
         return false;
-    // Whatever the line carried before we listened is not part of any weighing.
-    if (::tcflush(port->Handle(), TCIOFLUSH) != 0)
-        CSerialException::ThrowSerialException();
-    auto reader = std::make_unique<CReadComThread>(port->Handle());
-    reader->Start(m_callback, m_user);
-    m_serialPort = std::move(port);
+    }
+    m_error = {};
+    const QString reopenPath = StableDevicePath(devicePath);
+    auto reader = std::make_unique<CReadComThread>(std::move(port), reopenPath, settings);
+    reader->Start(m_callback, m_user, m_stateCallback, m_stateUser);
     m_reader = std::move(reader);
     m_portNumber = portNumber;
+    m_reopenPath = reopenPath;
+    m_settings = settings;
     m_open.store(true, std::memory_order_release);
     return true;
 }
 
 void CComPort::Close()
 {
-    if (!m_serialPort)
+    if (!m_reader)
         return;
     m_reader->Stop(kStopDeadline);
     m_reader.reset();
+    m_reopenPath.clear();
     m_open.store(false, std::memory_order_release);
-    m_serialPort.reset();
 }
 
-bool CComPort::IsReceiving() const
+EComState CComPort::State() const
 {
-    return m_reader && m_reader->IsRunning();
+    return m_reader ? m_reader->State() : EComState::Closed;
 }
 
 void CComPort::SetCallback(ComDataCallback callback, void* user)
@@ -79,7 +98,15 @@ void CComPort::SetCallback(ComDataCallback callback, void* user)
         m_reader->SetCallback(callback, user);
 }
 
+void CComPort::SetStateCallback(ComStateCallback callback, void* user)
+{
+    m_stateCallback = callback;
+    m_stateUser = user;
+    if (m_reader)
+        m_reader->SetStateCallback(callback, user);
+}
+
 QString CComPort::DevicePath() const
 {
-    return m_serialPort ? m_serialPort->DevicePath() : QString();
+    return m_reader ? m_reader->DevicePath() : QString();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "serial/ComDataCallback.h"
+#include "serial/ComStateCallback.h"
+#include "serial/PortOpenError.h"
+#include "serial/PortSettings.h"
 
 #include <QString>
 
@@ -8,12 +11,15 @@
 #include <memory>
 
 class CReadComThread;
-class CSerialPort;
 class CSettingsStore;
 
 // The open serial connection as the rest of the program sees it: the port and
-// its reader thread. Open, Close and SetCallback belong to one thread (the
-// user-interface thread); IsOpen may be asked from anywhere, the callback too.
+// its reader thread. Open, Close and the Set... calls belong to one thread (the
+// user-interface thread); IsOpen may be asked from anywhere.
+//
+// An open port stays open when its device goes away: the reader waits for a
+// device at the same path (its /dev/serial/by-id link where it has one) and
+// opens it again with the same settings; only Close ends the waiting.
 class CComPort
 {
 public:
@@ -22,42 +28,59 @@ public:
     CComPort(const CComPort&) = delete;
     CComPort& operator=(const CComPort&) = delete;
 
-    // Opens COMn (through the port map) or a device path at baud and starts the
-    // reader. False when the device is missing or busy; CSerialException when it
-    // refuses its settings or the reader cannot start, the object closed again.
-    // An open object is closed first.
+    // Opens COMn (through the port map) or a device path and starts the reader.
+    // False when the device is missing, busy or not accessible (OpenError() says
+    // why); CSerialException when it refuses its settings or the reader cannot
+    // start, the object closed again. An open object is closed first. The forms
+    // with a rate alone open 8N1 without flow control.
     bool Open(int portNumber, int baud);
+    bool Open(int portNumber, const SPortSettings& settings);
     bool Open(const QString& devicePath, int baud);
+    // portNumber: what PortNumber() reports (0: the path has none).
+    bool Open(const QString& devicePath, const SPortSettings& settings, int portNumber = 0);
 
     // Stops the reader and releases the device. Returns within about 1.5 s even if
     // a callback hangs, and no callback runs once it has returned (see
     // CReadComThread::Stop for the one exception, a call that never returns).
     void Close();
 
-    // True between a successful Open and Close, also after the device went away.
+    // True between a successful Open and Close, also while the device is away.
     bool IsOpen() const { return m_open.load(std::memory_order_acquire); }
-    // False once the reader has ended: closed, or the device went away.
-    bool IsReceiving() const;
+    // True while the device is open and read.
+    bool IsReceiving() const { return State() == EComState::Connected; }
+    EComState State() const;
 
-    // Takes effect for the next chunk; null drops chunks. Kept across Close/Open.
+    // Take effect for the next call; null drops chunks (or state changes). Kept across Close/Open.
     void SetCallback(ComDataCallback callback, void* user);
+    void SetStateCallback(ComStateCallback callback, void* user);
 
-    // n of the last successful Open(n, ...); 0 after an open by path.
+    // n of the last successful Open; 0 after an open by path without one.
     int PortNumber() const { return m_portNumber; }
+    // The path the device open now was opened at; empty while closed or waiting.
     QString DevicePath() const;
+    // Where a device that goes away is waited for; empty while closed.
+    QString ReopenPath() const { return m_reopenPath; }
+    // The settings of the last successful Open.
+    const SPortSettings& Settings() const { return m_settings; }
+    // Why the last Open returned false; failed() is false after a success.
+    const SPortOpenError& OpenError() const { return m_error; }
 
     // The settings whose [Ports] section maps COM numbers to devices; null (the
     // default) means the user's settings.
     void SetPortMapStore(CSettingsStore* store) { m_portMapStore = store; }
 
 private:
-    bool openPath(const QString& devicePath, int baud, int portNumber);
+    bool openPath(const QString& devicePath, const SPortSettings& settings, int portNumber);
 
-    std::unique_ptr<CSerialPort> m_serialPort;
     std::unique_ptr<CReadComThread> m_reader;
     std::atomic<bool> m_open{false};
     int m_portNumber = 0;
+    QString m_reopenPath;
+    SPortSettings m_settings;
+    SPortOpenError m_error;
     ComDataCallback m_callback = nullptr;
     void* m_user = nullptr;
+    ComStateCallback m_stateCallback = nullptr;
+    void* m_stateUser = nullptr;
     CSettingsStore* m_portMapStore = nullptr;
 };

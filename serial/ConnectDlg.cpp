@@ -1,28 +1,36 @@
 #include "ConnectDlg.h"
 
-#include "controls/DialogUnits.h"
 #include "controls/ComboBoxMy.h"
+#include "controls/DialogUnits.h"
 #include "serial/EnumSerialPorts.h"
 
 #include <QPushButton>
 
 namespace {
-// The row, in dialog units, and the border kept around it.
+// The rows, in dialog units, and the border kept around them.
 constexpr int kRowWidth = 283;
 constexpr int kRowHeight = 14;
+constexpr int kRowGap = 4;
 constexpr int kMargin = 7;
 
 void selectIfPresent(QComboBox* list, int index)
 {
     list->setCurrentIndex(index >= 0 && index < list->count() ? index : -1);
 }
+
+// Selects the entry whose data is value.
+void selectData(QComboBox* list, int value)
+{
+    list->setCurrentIndex(list->findData(value));
+}
 } // namespace
 
-CConnectDlg::CConnectDlg(int& portIndex, int& baudIndex, bool portIsOpen, QWidget* parent,
-                         PortDiscovery discover)
+CConnectDlg::CConnectDlg(int& portIndex, int& baudIndex, SPortSettings& line, bool portIsOpen,
+                         QWidget* parent, PortDiscovery discover)
     : QDialog(parent)
     , m_portIndex(portIndex)
     , m_baudIndex(baudIndex)
+    , m_line(line)
     , m_discover(std::move(discover))
 {
     if (!m_discover) {
@@ -64,7 +72,35 @@ void CConnectDlg::createControls()
     place(m_openClose, 227, 0, 55, kRowHeight);
     connect(m_openClose, &QPushButton::clicked, this, &CConnectDlg::OnOpenClose);
 
-    setFixedSize(du.x(kRowWidth + 2 * kMargin), du.y(kRowHeight + 2 * kMargin));
+    // The second row: how the scale frames its characters, and its handshake.
+    constexpr int y = kRowHeight + kRowGap;
+    m_dataBitsList = new QComboBox(this);
+    m_dataBitsList->setObjectName(QStringLiteral("dataBitsList"));
+    m_dataBitsList->addItem(tr("8 data bits"), 8);
+    m_dataBitsList->addItem(tr("7 data bits"), 7);
+    place(m_dataBitsList, 0, y, 60, kRowHeight);
+
+    m_parityList = new QComboBox(this);
+    m_parityList->setObjectName(QStringLiteral("parityList"));
+    m_parityList->addItem(tr("No parity"), int(EParity::None));
+    m_parityList->addItem(tr("Even parity"), int(EParity::Even));
+    m_parityList->addItem(tr("Odd parity"), int(EParity::Odd));
+    place(m_parityList, 63, y, 66, kRowHeight);
+
+    m_stopBitsList = new QComboBox(this);
+    m_stopBitsList->setObjectName(QStringLiteral("stopBitsList"));
+    m_stopBitsList->addItem(tr("1 stop bit"), 1);
+    m_stopBitsList->addItem(tr("2 stop bits"), 2);
+    place(m_stopBitsList, 132, y, 60, kRowHeight);
+
+    m_flowList = new QComboBox(this);
+    m_flowList->setObjectName(QStringLiteral("flowList"));
+    m_flowList->addItem(tr("No flow control"), int(EFlowControl::None));
+    m_flowList->addItem(tr("RTS/CTS"), int(EFlowControl::RtsCts));
+    m_flowList->addItem(tr("XON/XOFF"), int(EFlowControl::XonXoff));
+    place(m_flowList, 195, y, kRowWidth - 195, kRowHeight);
+
+    setFixedSize(du.x(kRowWidth + 2 * kMargin), du.y(2 * kRowHeight + kRowGap + 2 * kMargin));
 }
 
 void CConnectDlg::OnInitDialog(bool portIsOpen)
@@ -86,11 +122,16 @@ void CConnectDlg::OnInitDialog(bool portIsOpen)
 
     selectIfPresent(m_portList, m_portIndex);
     selectIfPresent(m_baudList, m_baudIndex);
+    selectData(m_dataBitsList, m_line.dataBits);
+    selectData(m_parityList, int(m_line.parity));
+    selectData(m_stopBitsList, m_line.stopBits);
+    selectData(m_flowList, int(m_line.flow));
 
     if (portIsOpen) {
         m_openClose->setText(tr("Close"));
-        m_portList->setEnabled(false);
-        m_baudList->setEnabled(false);
+        for (QComboBox* list : {static_cast<QComboBox*>(m_portList), m_baudList, m_dataBitsList, m_parityList,
+                                m_stopBitsList, m_flowList})
+            list->setEnabled(false);
     }
 }
 
@@ -98,5 +139,10 @@ void CConnectDlg::OnOpenClose()
 {
     m_portIndex = m_portList->currentIndex();
     m_baudIndex = m_baudList->currentIndex();
+    // The framing lists always hold a choice: the stored one, or 8N1 without flow control.
+    m_line.dataBits = m_dataBitsList->currentData().toInt() == 7 ? 7 : 8;
+    m_line.parity = static_cast<EParity>(m_parityList->currentData().toInt());
+    m_line.stopBits = m_stopBitsList->currentData().toInt() == 2 ? 2 : 1;
+    m_line.flow = static_cast<EFlowControl>(m_flowList->currentData().toInt());
     accept();
 }

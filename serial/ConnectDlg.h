@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/PortSettings.h"
+
 #include <QDialog>
 #include <QList>
 #include <QStringList>
@@ -11,9 +13,10 @@ class CComboBoxMy;
 class QComboBox;
 class QPushButton;
 
-// The connect panel: one row with the port list, the baud list and the
-// Open/Close button. It only records the operator's choice; the main window
-// opens or closes the port afterwards.
+// The connect panel: a row with the port list, the baud list and the
+// Open/Close button, and below it the line's framing (data bits, parity, stop
+// bits) and flow control. It only records the operator's choice; the main
+// window opens or closes the port afterwards.
 class CConnectDlg : public QDialog
 {
     Q_OBJECT
@@ -30,12 +33,13 @@ public:
     // Fills the two parallel lists: friendly names and their COM numbers.
     using PortDiscovery = std::function<void(QStringList& names, QList<int>& numbers)>;
 
-    // portIndex and baudIndex are the process-wide choice: shown when the panel
-    // opens, written only when the button ends it. With portIsOpen the lists are
-    // locked on the port in use and the button closes it. Without a discovery
-    // function the system's ports are discovered (EnumSerialPorts).
-    CConnectDlg(int& portIndex, int& baudIndex, bool portIsOpen, QWidget* parent = nullptr,
-                PortDiscovery discover = {});
+    // portIndex, baudIndex and the framing and flow control of line (its rate
+    // is not used) are the process-wide choice: shown when the panel opens,
+    // written only when the button ends it. With portIsOpen the lists are locked
+    // on the port in use and the button closes it. Without a discovery function
+    // the system's ports are discovered (EnumSerialPorts).
+    CConnectDlg(int& portIndex, int& baudIndex, SPortSettings& line, bool portIsOpen,
+                QWidget* parent = nullptr, PortDiscovery discover = {});
 
     // The rate at a baud index, 0 for an index outside the table.
     static int BaudRateForIndex(int index);
@@ -49,6 +53,7 @@ private:
 
     int& m_portIndex;
     int& m_baudIndex;
+    SPortSettings& m_line;
     PortDiscovery m_discover;
     QStringList m_portNames;
     QList<int> m_portNumbers;
@@ -56,4 +61,8 @@ private:
     CComboBoxMy* m_portList = nullptr;
     QComboBox* m_baudList = nullptr;
     QPushButton* m_openClose = nullptr;
+    QComboBox* m_dataBitsList = nullptr;
+    QComboBox* m_parityList = nullptr;
+    QComboBox* m_stopBitsList = nullptr;
+    QComboBox* m_flowList = nullptr;
 };

@@ -47,19 +47,23 @@ QHash<QString, QString> byIdLinks()
     return links;
 }
 
-bool enumerate(CSettingsStore& store, QList<SSerialDevice> devices, QStringList& portNames,
-               QList<int>& portNumbers)
+struct SFound
+{
+    int number;
+    QString name;
+    QString path; // what COMn opens
+};
+
+// Every port to offer, in ascending number. Devices without a number get the
+// lowest free ones, in their natural order, for the time being: nothing is
+// written (a number is kept once a port has been opened, see CPortMap::Remember).
+QList<SFound> enumerate(CSettingsStore& store, QList<SSerialDevice> devices)
 {
     CPortMap map(store);
     std::sort(devices.begin(), devices.end(), [](const SSerialDevice& a, const SSerialDevice& b) {
         return naturalLess(a.systemPath, b.systemPath);
     });
 
-    struct SFound
-    {
-        int number;
-        QString name;
-    };
     QList<SFound> found;
     QSet<int> numbers;
     QSet<QString> listedFiles;
@@ -68,18 +72,19 @@ bool enumerate(CSettingsStore& store, QList<SSerialDevice> devices, QStringList&
         if (!d.stablePath.isEmpty())
             paths.prepend(d.stablePath);
         int n = map.Find(paths);
+        QString path = n > 0 ? map.DevicePath(n) : paths.first();
         if (n == 0)
-            n = map.Assign(paths.first());
+            n = map.FreeNumber(numbers);
         if (n == 0 || numbers.contains(n))
             continue; // 99 numbers taken, or two devices behind one line
         numbers.insert(n);
         listedFiles.insert(d.systemPath);
         if (const QString c = canonical(d.systemPath); !c.isEmpty())
             listedFiles.insert(c);
-        found.append({n, FriendlyPortName(d.description, d.systemPath, n)});
+        found.append({n, FriendlyPortName(d.description, d.systemPath, n), path});
     }
 
-    // Hand-written lines for devices the system's list lacks.
+    // Hand-written lines (and this run's pseudo-terminals) for devices the system's list lacks.
     const QMap<int, QString> entries = map.Entries();
     for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
         if (numbers.contains(it.key()) || !QFileInfo::exists(it.value()))
@@ -89,30 +94,33 @@ bool enumerate(CSettingsStore& store, QList<SSerialDevice> devices, QStringList&
             continue;
         numbers.insert(it.key());
         listedFiles.insert(c);
-        found.append({it.key(), FriendlyPortName({}, it.value(), it.key())});
+        found.append({it.key(), FriendlyPortName({}, it.value(), it.key()), it.value()});
     }
 
     std::sort(found.begin(), found.end(),
               [](const SFound& a, const SFound& b) { return a.number < b.number; });
+    return found;
+}
+
+void appendTo(const QList<SFound>& found, QStringList& portNames, QList<int>& portNumbers)
+{
     for (const SFound& f : found) {
         portNumbers.append(f.number);
         portNames.append(f.name);
     }
-    return true;
 }
 
 QString resolve(CSettingsStore& store, int portNumber, const std::function<QList<SSerialDevice>()>& devices)
 {
     if (portNumber < 1 || portNumber > CPortMap::kMaxPortNumber)
         return {};
-    CPortMap map(store);
-    QString path = map.DevicePath(portNumber);
+    const QString path = CPortMap(store).DevicePath(portNumber);
     if (!path.isEmpty())
         return path;
-    QStringList names;
-    QList<int> numbers;
-    enumerate(store, devices(), names, numbers);
-    return map.DevicePath(portNumber);
+    for (const SFound& f : enumerate(store, devices()))
+        if (f.number == portNumber)
+            return f.path;
+    return {};
 }
 
 } // namespace
@@ -135,13 +143,15 @@ QList<SSerialDevice> SystemSerialDevices()
 bool EnumSerialPorts(QStringList& portNames, QList<int>& portNumbers)
 {
     CSettingsStore store;
-    return enumerate(store, SystemSerialDevices(), portNames, portNumbers);
+    appendTo(enumerate(store, SystemSerialDevices()), portNames, portNumbers);
+    return true;
 }
 
 bool EnumSerialPorts(CSettingsStore& store, const QList<SSerialDevice>& devices, QStringList& portNames,
                      QList<int>& portNumbers)
 {
-    return enumerate(store, devices, portNames, portNumbers);
+    appendTo(enumerate(store, devices), portNames, portNumbers);
+    return true;
 }
 
 QString ResolvePortPath(CSettingsStore& store, int portNumber)
@@ -152,6 +162,16 @@ QString ResolvePortPath(CSettingsStore& store, int portNumber)
 QString ResolvePortPath(CSettingsStore& store, int portNumber, const QList<SSerialDevice>& devices)
 {
     return resolve(store, portNumber, [&devices] { return devices; });
+}
+
+QString StableDevicePath(const QString& devicePath)
+{
+    if (QFileInfo(devicePath).isSymLink())
+        return devicePath;
+    const QString target = canonical(devicePath);
+    if (target.isEmpty())
+        return devicePath;
+    return byIdLinks().value(target, devicePath);
 }
 
 QString FriendlyPortName(const QString& description, const QString& devicePath, int portNumber)

@@ -18,23 +18,28 @@ struct SSerialDevice
 QList<SSerialDevice> SystemSerialDevices();
 
 // The ports to offer, as two parallel lists in ascending port number: each device
-// of the system under the COM number it was first given (the port map in the
-// user's settings, section [Ports]; a new device gets the lowest free number and
-// its line is written), then every hand-written line of the map whose path exists
-// and that names no device already listed. Friendly names read like
+// of the system under the COM number it was given when first opened (the port
+// map in the user's settings, section [Ports]; a device never opened shows the
+// lowest free number, which is written only once it is opened), then every
+// hand-written line of the map whose path exists and that names no device
+// already listed, and this run's pseudo-terminals. Friendly names read like
 // "FT232R USB UART (ttyUSB0) (COM3)". The numbers come from the map, never from
-// the digits of the name. The lists are appended to. True when the system's
-// device list could be consulted (always, here).
+// the digits of the name. Nothing is written. The lists are appended to. True
+// when the system's device list could be consulted (always, here).
 bool EnumSerialPorts(QStringList& portNames, QList<int>& portNumbers);
 // The same over a given store and device list (tests, tools).
 bool EnumSerialPorts(CSettingsStore& store, const QList<SSerialDevice>& devices, QStringList& portNames,
                      QList<int>& portNumbers);
 
-// The device path of COMn. A number the map does not hold yet gets one discovery
-// run first (so a device present now receives its number); empty when COMn stands
-// for no device.
+// The device path of COMn: its line in the map, or else the device discovery
+// offers under that number now. Empty when COMn stands for no device.
 QString ResolvePortPath(CSettingsStore& store, int portNumber);
 QString ResolvePortPath(CSettingsStore& store, int portNumber, const QList<SSerialDevice>& devices);
+
+// Where a device that goes away will come back: the path itself when it is a
+// link (a /dev/serial/by-id name, a link made by hand), else the by-id link that
+// leads to the device, else the path.
+QString StableDevicePath(const QString& devicePath);
 
 // "FT232R USB UART (ttyUSB0) (COM3)", "ttyS0 (COM1)", "/tmp/scale (COM7)".
 QString FriendlyPortName(const QString& description, const QString& devicePath, int portNumber);

@@ -4,8 +4,14 @@
 #include "settings/SettingsStore.h"
 
 #include <QFileInfo>
+#include <QMutex>
 
 namespace {
+
+// This run's pseudo-terminals: number -> path. The user-interface thread uses
+// the map; the lock only keeps a stray reader honest.
+QMutex g_sessionLock;
+QMap<int, QString> g_sessionPorts;
 
 // "COM12" -> 12; anything else -> 0.
 int numberOfKey(const QString& key)
@@ -34,6 +40,19 @@ QString CPortMap::keyOf(int portNumber)
     return QStringLiteral("COM%1").arg(portNumber);
 }
 
+bool CPortMap::IsPseudoTerminal(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    const QString& target = canonical.isEmpty() ? path : canonical;
+    return target.startsWith(QLatin1String("/dev/pts/"));
+}
+
+void CPortMap::ForgetSessionPorts()
+{
+    QMutexLocker guard(&g_sessionLock);
+    g_sessionPorts.clear();
+}
+
 QMap<int, QString> CPortMap::Entries() const
 {
     QSettings& s = m_store.settings();
@@ -48,6 +67,10 @@ QMap<int, QString> CPortMap::Entries() const
             entries.insert(n, path);
     }
     s.endGroup();
+    QMutexLocker guard(&g_sessionLock);
+    for (auto it = g_sessionPorts.cbegin(); it != g_sessionPorts.cend(); ++it)
+        if (!entries.contains(it.key()))
+            entries.insert(it.key(), it.value());
     return entries;
 }
 
@@ -75,17 +98,35 @@ int CPortMap::Find(const QStringList& paths) const
     return 0;
 }
 
-int CPortMap::Assign(const QString& path)
+int CPortMap::FreeNumber(const QSet<int>& taken) const
 {
     const QMap<int, QString> entries = Entries();
     for (int n = 1; n <= kMaxPortNumber; ++n) {
         // A number counts as taken when any key spells it, even an empty line.
-        if (entries.contains(n) ||
-            m_store.settings().contains(Keys::kPortsSection + QLatin1Char('/') + keyOf(n)))
+        if (entries.contains(n) || taken.contains(n) || HasLine(n))
             continue;
-        // A store that cannot be written still holds the line for this session.
-        m_store.WriteProfileString(Keys::kPortsSection, keyOf(n), path);
         return n;
     }
     return 0;
+}
+
+bool CPortMap::HasLine(int portNumber) const
+{
+    return m_store.settings().contains(Keys::kPortsSection + QLatin1Char('/') + keyOf(portNumber));
+}
+
+bool CPortMap::Remember(int portNumber, const QString& path)
+{
+    if (portNumber < 1 || portNumber > kMaxPortNumber || path.isEmpty())
+        return false;
+    if (HasLine(portNumber))
+        return true;
+    if (IsPseudoTerminal(path)) {
+        QMutexLocker guard(&g_sessionLock);
+        g_sessionPorts.insert(portNumber, path);
+        return true;
+    }
+    // A store that cannot be written still holds the line for this session.
+    m_store.WriteProfileString(Keys::kPortsSection, keyOf(portNumber), path);
+    return true;
 }

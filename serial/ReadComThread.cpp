@@ -1,62 +1,113 @@
 #include "serial/ReadComThread.h"
 
 #include "serial/SerialException.h"
+#include "serial/SerialPort.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
-#include <fcntl.h>
 #include <mutex>
+
+#include <ctime>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
 
 // What the thread shares with its owner. The thread holds a reference of its
-// own, so that a thread left behind by Stop() never touches freed memory or a
-// descriptor number that was reused.
+// own, so that a thread left behind by Stop() never touches freed memory.
 struct CReadComThread::SShared
 {
-    int portFd = -1; // our duplicate of the port's descriptor
-    int stopFd = -1; // eventfd; readable once Stop() wants the loop to end
+    // The thread's own: only it touches them once it runs.
+    std::unique_ptr<CSerialPort> port;
+    QString reopenPath;
+    SPortSettings settings;
+    int stopFd = -1;      // eventfd; readable once Stop() wants the loop to end
+    QString goneTerminal; // a pseudo-terminal that went away (/dev/pts/N), else empty
+    timespec goneAt{};    // when, on the clock file times follow
 
     std::mutex gate;
     std::condition_variable changed;
     bool stopping = false;   // no callback starts once this is set
     bool inCallback = false; // a callback is running
+    bool started = false;    // the thread was started
     bool finished = false;   // the loop has returned
+    EComState state = EComState::Connected;
+    QString devicePath;
     ComDataCallback callback = nullptr;
     void* user = nullptr;
+    ComStateCallback stateCallback = nullptr;
+    void* stateUser = nullptr;
 
     unsigned char buffer[kChunkSize] = {};
 
     ~SShared()
     {
-        if (portFd >= 0)
-            ::close(portFd);
         if (stopFd >= 0)
             ::close(stopFd);
     }
 
-    // Hands count bytes of the buffer to the callback. False when the loop must end.
-    bool deliver(int count)
+    // Runs call (a callback) through the gate. False when the loop must end.
+    template<typename Call>
+    bool throughGate(Call&& call)
     {
         std::unique_lock lock(gate);
         if (stopping)
             return false;
-        const ComDataCallback cb = callback;
-        void* const u = user;
-        if (!cb || count <= 0)
-            return true;
         inCallback = true;
         lock.unlock();
-        cb(u, buffer, count);
+        call();
         lock.lock();
         inCallback = false;
         changed.notify_all();
         return !stopping;
     }
+
+    // Hands count bytes of the buffer to the callback. False when the loop must end.
+    bool deliver(int count)
+    {
+        ComDataCallback cb;
+        void* u;
+        {
+            std::lock_guard lock(gate);
+            cb = callback;
+            u = user;
+        }
+        if (!cb || count <= 0)
+            return isRunning();
+        return throughGate([&] { cb(u, buffer, count); });
+    }
+
+    // Records a new state and tells the owner. False when the loop must end.
+    bool report(EComState newState)
+    {
+        ComStateCallback cb;
+        void* u;
+        {
+            std::lock_guard lock(gate);
+            state = newState;
+            devicePath = newState == EComState::Connected ? port->DevicePath() : QString();
+            cb = stateCallback;
+            u = stateUser;
+        }
+        if (!cb)
+            return isRunning();
+        return throughGate([&] { cb(u, newState); });
+    }
+
+    bool isRunning()
+    {
+        std::lock_guard lock(gate);
+        return !stopping;
+    }
+
+    bool readUntilGone();
+    bool deviceGone();
+    bool waitForDevice();
 };
 
 namespace {
@@ -76,12 +127,14 @@ void raisePriority()
 
 } // namespace
 
-CReadComThread::CReadComThread(int portFd)
+CReadComThread::CReadComThread(std::unique_ptr<CSerialPort> port, const QString& reopenPath,
+                               const SPortSettings& settings)
     : m_shared(std::make_shared<SShared>())
 {
-    m_shared->portFd = ::fcntl(portFd, F_DUPFD_CLOEXEC, 0);
-    if (m_shared->portFd < 0)
-        CSerialException::ThrowSerialException();
+    m_shared->devicePath = port->DevicePath();
+    m_shared->port = std::move(port);
+    m_shared->reopenPath = reopenPath;
+    m_shared->settings = settings;
     m_shared->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (m_shared->stopFd < 0)
         CSerialException::ThrowSerialException();
@@ -92,12 +145,20 @@ CReadComThread::~CReadComThread()
     Stop(std::chrono::milliseconds(1500));
 }
 
-void CReadComThread::Start(ComDataCallback callback, void* user)
+void CReadComThread::Start(ComDataCallback callback, void* user, ComStateCallback stateCallback,
+                           void* stateUser)
 {
     SetCallback(callback, user);
+    SetStateCallback(stateCallback, stateUser);
+    {
+        std::lock_guard lock(m_shared->gate);
+        m_shared->started = true;
+    }
     try {
         m_thread = std::thread(&CReadComThread::run, m_shared);
     } catch (const std::system_error& e) {
+        std::lock_guard lock(m_shared->gate);
+        m_shared->started = false;
         CSerialException::ThrowSerialException(e.code().value());
     }
 }
@@ -109,10 +170,29 @@ void CReadComThread::SetCallback(ComDataCallback callback, void* user)
     m_shared->user = user;
 }
 
+void CReadComThread::SetStateCallback(ComStateCallback callback, void* user)
+{
+    std::lock_guard lock(m_shared->gate);
+    m_shared->stateCallback = callback;
+    m_shared->stateUser = user;
+}
+
 bool CReadComThread::IsRunning() const
 {
     std::lock_guard lock(m_shared->gate);
-    return m_thread.joinable() && !m_shared->finished;
+    return m_shared->started && !m_shared->finished;
+}
+
+EComState CReadComThread::State() const
+{
+    std::lock_guard lock(m_shared->gate);
+    return m_shared->started && !m_shared->finished ? m_shared->state : EComState::Closed;
+}
+
+QString CReadComThread::DevicePath() const
+{
+    std::lock_guard lock(m_shared->gate);
+    return m_shared->devicePath;
 }
 
 bool CReadComThread::Stop(std::chrono::milliseconds deadline)
@@ -144,11 +224,11 @@ bool CReadComThread::Stop(std::chrono::milliseconds deadline)
     return true;
 }
 
-void CReadComThread::run(const std::shared_ptr<SShared>& shared)
+// Reads and delivers until the device goes away (true) or Stop() (false).
+bool CReadComThread::SShared::readUntilGone()
 {
-    raisePriority();
-    SShared& s = *shared;
-    pollfd fds[2] = {{s.portFd, POLLIN, 0}, {s.stopFd, POLLIN, 0}};
+    const int portFd = port->Handle();
+    pollfd fds[2] = {{portFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
     int filled = 0;
     Clock::time_point lastByte;
     for (;;) {
@@ -163,43 +243,109 @@ void CReadComThread::run(const std::shared_ptr<SShared>& shared)
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
-            break;
+            break; // the wait itself failed: treated like a device that went away
         }
         if (fds[1].revents != 0)
-            break;
+            return false;
         if (ready == 0) {
             // Timed out: filled > 0, but the clock decides whether the line was
             // silent for the whole interval (poll rounds to milliseconds).
             if (Clock::now() - lastByte >= std::chrono::milliseconds(kSilenceMs)) {
                 const int count = filled;
                 filled = 0;
-                if (!s.deliver(count))
-                    break;
+                if (!deliver(count))
+                    return false;
             }
             continue;
         }
         const short events = fds[0].revents;
         if (events & POLLNVAL)
             break;
-        const ssize_t n = ::read(s.portFd, s.buffer + filled, static_cast<size_t>(kChunkSize - filled));
+        const ssize_t n = ::read(portFd, buffer + filled, static_cast<size_t>(kChunkSize - filled));
         if (n > 0) {
             filled += static_cast<int>(n);
             lastByte = Clock::now();
             if (filled == kChunkSize) {
                 filled = 0;
-                if (!s.deliver(kChunkSize))
-                    break;
+                if (!deliver(kChunkSize))
+                    return false;
             }
             continue;
         }
         if (n < 0 && (errno == EINTR || errno == EAGAIN) && !(events & (POLLHUP | POLLERR)))
             continue;
-        // The device is gone: hang-up, read error, or end of file (what a pty reads
-        // for ever once its other end has closed). Whatever arrived before is delivered.
-        if (filled > 0)
-            s.deliver(filled);
-        break;
+        break; // hang-up, read error, or end of file
     }
+    // Whatever arrived before the device went is delivered.
+    if (filled > 0 && !deliver(filled))
+        return false;
+    return true;
+}
+
+// The one way a device is given up while the port stays open: the device is
+// released (and with it its lock file) and the owner learns we are waiting.
+// False when the loop must end.
+bool CReadComThread::SShared::deviceGone()
+{
+    goneTerminal = port->IsPseudoTerminal() ? port->DeviceNode() : QString();
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &goneAt);
+    port->Close();
+    return report(EComState::Waiting);
+}
+
+namespace {
+
+// Whether path is a link to another terminal than gone, or one made (again) at
+// or after when: a terminal that went away, come back as a new one.
+bool newTerminalBehind(const QString& path, const QString& gone, const timespec& when)
+{
+    struct stat link
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return false;
+    if (QFileInfo(path).canonicalFilePath() != gone)
+        return true;
+    return link.st_ctim.tv_sec > when.tv_sec ||
+           (link.st_ctim.tv_sec == when.tv_sec && link.st_ctim.tv_nsec >= when.tv_nsec);
+}
+
+} // namespace
+
+// Tries the reopen path until a device there opens (true) or Stop() (false).
+bool CReadComThread::SShared::waitForDevice()
+{
+    pollfd stop = {stopFd, POLLIN, 0};
+    for (;;) {
+        stop.revents = 0;
+        if (::poll(&stop, 1, kReopenIntervalMs) > 0)
+            return false;
+        if (!isRunning())
+            return false;
+        if (!goneTerminal.isEmpty() && !newTerminalBehind(reopenPath, goneTerminal, goneAt))
+            continue; // whatever has that terminal's number now is someone else's
+        auto fresh = std::make_unique<CSerialPort>();
+        try {
+            fresh->Open(reopenPath, settings, port->PortNumber());
+        } catch (const CSerialException&) {
+            continue; // there, but not ready for its settings yet: try again
+        }
+        if (!fresh->IsOpen())
+            continue; // not there yet, or held by someone (a modem manager's probe)
+        port = std::move(fresh);
+        return report(EComState::Connected);
+    }
+}
+
+void CReadComThread::run(const std::shared_ptr<SShared>& shared)
+{
+    raisePriority();
+    SShared& s = *shared;
+    while (s.readUntilGone() && s.deviceGone() && s.waitForDevice()) {
+    }
+    // The device is free once the thread has ended, also for a thread that Stop()
+    // had to leave behind.
+    s.port->Close();
     std::lock_guard lock(s.gate);
     s.finished = true;
     s.changed.notify_all();

@@ -1,32 +1,52 @@
 #pragma once
 
 #include "serial/ComDataCallback.h"
+#include "serial/ComStateCallback.h"
+#include "serial/PortSettings.h"
+
+#include <QString>
 
 #include <chrono>
 #include <memory>
 #include <thread>
 
+class CSerialPort;
+
 // The reader thread of an open port. It waits in poll() on the port and on an
 // eventfd that Stop() signals, so a silent line costs no CPU. Bytes collect in a
 // 2048-byte buffer; a chunk completes after 50 ms without a byte or when the
 // buffer is full, and goes to the callback (or is dropped while there is none).
-// A vanished device (hang-up, read error, end of file) ends the loop quietly.
+//
+// The thread owns the port. When the device goes away (hang-up, read error, or
+// the end of file a pseudo-terminal reads once its far end has closed), what
+// arrived before is delivered, the device is released, and the thread waits for
+// a device at the reopen path, trying twice a second, and opens it with the same
+// settings. Stop() ends the waiting as it ends the reading.
+//
+// A pseudo-terminal that went away never comes back: its number goes to the
+// next terminal made, anyone's. One is opened again only through a link that
+// now leads to another terminal, or was made after it went (a virtual scale
+// started again with its --link); one opened by its own /dev/pts path is waited
+// for until the port is closed.
 class CReadComThread
 {
 public:
     static constexpr int kChunkSize = 2048;
     static constexpr int kSilenceMs = 50;
+    static constexpr int kReopenIntervalMs = 500;
 
-    // portFd stays the caller's; the thread works on a duplicate of it, so the
-    // caller may close its own descriptor once Stop() has returned.
-    explicit CReadComThread(int portFd);
+    // port: open. reopenPath: where a device that went away is looked for (its
+    // /dev/serial/by-id link, or the path it was opened at).
+    CReadComThread(std::unique_ptr<CSerialPort> port, const QString& reopenPath,
+                   const SPortSettings& settings);
     ~CReadComThread();
     CReadComThread(const CReadComThread&) = delete;
     CReadComThread& operator=(const CReadComThread&) = delete;
 
     // Starts the thread. Raises CSerialException when it cannot.
-    void Start(ComDataCallback callback, void* user);
+    void Start(ComDataCallback callback, void* user, ComStateCallback stateCallback, void* stateUser);
     void SetCallback(ComDataCallback callback, void* user);
+    void SetStateCallback(ComStateCallback callback, void* user);
 
     // Ends the thread. No callback starts once this is called, and none runs when it
     // returns, unless one was already running and outlives the deadline: then
@@ -34,9 +54,12 @@ public:
     // result is false. Harmless when not started or already stopped.
     bool Stop(std::chrono::milliseconds deadline);
 
-    // True while the loop runs: false once it has ended, by Stop() or because the
-    // device went away.
+    // True while the thread runs (reading or waiting for the device).
     bool IsRunning() const;
+    // Connected or Waiting while the thread runs; Closed once it has ended.
+    EComState State() const;
+    // The path the device open now was opened at; empty while waiting.
+    QString DevicePath() const;
 
 private:
     struct SShared;

@@ -36,6 +36,10 @@ inline const QString kHomeUrl = QStringLiteral("HomeUrl");
 // there (empty: the host name).
 inline const QString kServer = QStringLiteral("Server");
 inline const QString kStation = QStringLiteral("Station");
+// How the scale's line runs beyond its rate: "8N1", "7E1", ...; and its flow
+// control: "none", "rtscts" or "xonxoff". Files without them open 8N1, no flow control.
+inline const QString kScaleFraming = QStringLiteral("ScaleFraming");
+inline const QString kScaleFlow = QStringLiteral("ScaleFlow");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.
@@ -52,4 +56,6 @@ inline constexpr int kLanguage = -1;
 inline constexpr int kPortIndex = 0;
 inline constexpr int kBaudIndex = 3;     // 9600
 inline constexpr int kScaleCodePage = 0; // automatic: from the interface language or the system locale
+inline const QString kFraming = QStringLiteral("8N1");
+inline const QString kFlow = QStringLiteral("none");
 } // namespace Defaults

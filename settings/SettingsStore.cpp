@@ -59,6 +59,10 @@ SStoredSetup LoadSetup(const CSettingsStore& store)
     SStoredSetup s;
     s.portIndex = store.GetProfileInt(kSection, kScaleComPort, Defaults::kPortIndex);
     s.baudIndex = store.GetProfileInt(kSection, kScaleComBaud, Defaults::kBaudIndex);
+    if (!ParseFraming(store.GetProfileString(kSection, kScaleFraming, Defaults::kFraming), s.line))
+        ParseFraming(Defaults::kFraming, s.line);
+    if (!ParseFlowControl(store.GetProfileString(kSection, kScaleFlow, Defaults::kFlow), s.line))
+        ParseFlowControl(Defaults::kFlow, s.line);
     SLineLayout& l = s.layout;
     const SLineLayout defaults;
     l.skipLines = store.GetProfileInt(kSection, kSkipLines, defaults.skipLines);
@@ -144,10 +148,12 @@ void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>&
         s.sync();
 }
 
-void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex)
+void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex, const SPortSettings& line)
 {
     QSettings& s = store.settings();
     s.setValue(fullKey(Keys::kSection, Keys::kScaleComPort), portIndex);
     s.setValue(fullKey(Keys::kSection, Keys::kScaleComBaud), baudIndex);
+    s.setValue(fullKey(Keys::kSection, Keys::kScaleFraming), FramingText(line));
+    s.setValue(fullKey(Keys::kSection, Keys::kScaleFlow), FlowControlText(line.flow));
     s.sync();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "serial/PortSettings.h"
 
 #include <QSettings>
 #include <QString>
@@ -35,11 +36,14 @@ struct SStoredSetup
 {
     int portIndex = 0;
     int baudIndex = 3;
+    // Framing and flow control (ScaleFraming, ScaleFlow; a value we cannot read
+    // gives the default). The rate is baudIndex's: line.baud is not read from here.
+    SPortSettings line;
     SLineLayout layout;
 };
 
-// Reads ScaleComPort, ScaleComBaud and the layout in their order. Values are taken
-// as stored; whoever uses one as an index checks its range.
+// Reads ScaleComPort, ScaleComBaud, the framing and the layout in their order.
+// Indexes are taken as stored; whoever uses one as an index checks its range.
 SStoredSetup LoadSetup(const CSettingsStore& store);
 // After the settings dialog: SkinLines, RDataLines, Line%dType, Line%dName, UserName%d.
 void SaveLayout(CSettingsStore& store, const SLineLayout& layout);
@@ -52,5 +56,6 @@ void SaveColumnWidth(CSettingsStore& store, const QString& list, const QString& 
 // A window's size and place as QWidget::saveGeometry() gives them; empty when none is stored.
 QByteArray StoredWindowGeometry(const CSettingsStore& store, const QString& window);
 void SaveWindowGeometry(CSettingsStore& store, const QString& window, const QByteArray& geometry);
-// After a successful open: ScaleComPort, then ScaleComBaud.
-void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex);
+// After a successful open: ScaleComPort, then ScaleComBaud, then the framing
+// and flow control of line (ScaleFraming, ScaleFlow).
+void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex, const SPortSettings& line = {});

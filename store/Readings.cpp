@@ -135,6 +135,20 @@ int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, con
                       searchParams(day, day, QString()));
 }
 
+QString SelectLastReadingTime(CDbConnection* db, const QDate& today)
+{
+    const QString day = formatDate(today);
+    CCellTable cells;
+    int rows = 0;
+    if (DbGetTable(db,
+                   QStringLiteral("select AddTime from SaveData where AddTime >= ?1 and AddTime < ?2 "
+                                  "order by ID desc limit 1"),
+                   cells, &rows, nullptr, searchParams(day, day, QString())) != 0 ||
+        rows < 1)
+        return {};
+    return cells.cell(0, 0);
+}
+
 int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowCount)
 {
     if (k < 1 || k > 3)

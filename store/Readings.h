@@ -38,6 +38,9 @@ int InsertReading(CDbConnection* db, const SReading& reading, qint64* id = nullp
 // Rows stamped on the given local day (today for the main list), ascending ID.
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount,
                         const QDate& today = QDate::currentDate());
+// The AddTime of the last reading (highest ID) stamped on the given local day;
+// empty when there is none or the query fails.
+QString SelectLastReadingTime(CDbConnection* db, const QDate& today = QDate::currentDate());
 // One row per distinct stored value of UserVar<k>, k = 1, 2 or 3, empty value included.
 int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowCount);
 // Rows whose date lies from..to (inclusive, "%04d-%02d-%02d"), and when keyword is

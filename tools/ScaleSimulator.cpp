@@ -44,6 +44,28 @@ CScaleSimulator::CScaleSimulator(const QString& format, bool seeded, std::uint32
         m_state = static_cast<std::uint64_t>(QDateTime::currentMSecsSinceEpoch());
 }
 
+bool CScaleSimulator::IsSevenBit() const
+{
+    return m_kind != TicketChinese;
+}
+
+QByteArray CScaleSimulator::OnTheWire(const QByteArray& bytes, const SPortSettings& settings)
+{
+    if (settings.dataBits != 7)
+        return bytes;
+    QByteArray wire(bytes.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const unsigned char seven = static_cast<unsigned char>(bytes[i]) & 0x7F;
+        bool eighth = true; // no parity: the stop bit follows the data
+        if (settings.parity != EParity::None) {
+            const bool oddOnes = __builtin_parity(seven) != 0;
+            eighth = settings.parity == EParity::Even ? oddOnes : !oddOnes;
+        }
+        wire[i] = static_cast<char>(seven | (eighth ? 0x80 : 0));
+    }
+    return wire;
+}
+
 // splitmix64: the same numbers on every platform, unlike the standard distributions.
 std::uint32_t CScaleSimulator::nextRandom()
 {

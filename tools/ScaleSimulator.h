@@ -1,5 +1,7 @@
 #pragma once
 
+#include "serial/PortSettings.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -26,7 +28,15 @@ public:
     CScaleSimulator(const QString& format, bool seeded, std::uint32_t seed);
 
     bool IsValid() const { return m_kind >= 0; }
+    // Whether the format's text is all ASCII (a scale with 7 data bits can print it).
+    bool IsSevenBit() const;
     QByteArray NextBurst();
+
+    // The bytes a receiver set to 8N1 takes off a line that carries bytes framed
+    // as settings says. With 7 data bits the eighth bit it sees is the parity bit
+    // (even or odd), or the first stop bit (always 1) without parity; with 8 data
+    // bits the bytes are as sent. A receiver set to 7 data bits strips that bit.
+    static QByteArray OnTheWire(const QByteArray& bytes, const SPortSettings& settings);
 
 private:
     std::uint32_t nextRandom();

@@ -22,6 +22,8 @@
 #include <QTranslator>
 
 #include <cstdio>
+#include <pty.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,7 +95,18 @@ int main(int argc, char* argv[])
         CTarelogDlg dlg(store, options);
         dlg.paramField(0)->setEditText(QStringLiteral("A-1024"));
         dlg.show();
+        // A scale on a pseudo-terminal, so that the status line shows a port in use.
+        int master = -1, slave = -1;
+        char name[128] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) == 0) {
+            ::close(slave);
+            dlg.ConnectTo(QString::fromLocal8Bit(name), 9600, nullptr);
+        }
+        settle(1000); // the tip of the connect goes
         save(dlg, QStringLiteral("%1/main_%2.png").arg(out, suffix));
+        dlg.port().Close();
+        if (master >= 0)
+            ::close(master);
 
         // The settings with a printout of the virtual scale; Chinese labels where the
         // interface is Simplified Chinese.
@@ -115,7 +128,9 @@ int main(int argc, char* argv[])
         }
 
         int port = 2, baud = 3;
-        CConnectDlg connectPanel(port, baud, false, &dlg, [](QStringList& names, QList<int>& numbers) {
+        SPortSettings line = dlg.lineSettings();
+        ParseFraming(QStringLiteral("7E1"), line);
+        CConnectDlg connectPanel(port, baud, line, false, &dlg, [](QStringList& names, QList<int>& numbers) {
             names << QStringLiteral("FT232R USB UART (ttyUSB0) (COM3)");
             numbers << 3;
         });

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/ioctl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -70,13 +70,13 @@ bool sleepUntil(const timespec& when)
     return false;
 }
 
-// The pseudo-terminal: the master is the scale's end of the cable. We keep a
-// descriptor of the slave as well, so the line's raw settings stay put and we can
-// see whether the listener has taken everything.
+// The pseudo-terminal: the master is the scale's end of the cable. The slave
+// (the device a listener opens) is opened once to make it raw and closed again:
+// a scale's device is held by its listener alone, and Tarelog refuses a device
+// that another program holds open.
 struct SLine
 {
     int master = -1;
-    int slave = -1;
     QString slavePath;
 
     bool open()
@@ -88,7 +88,7 @@ struct SLine
         if (ptsname_r(master, name, sizeof name) != 0)
             return false;
         slavePath = QString::fromLocal8Bit(name);
-        slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
+        const int slave = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC);
         if (slave < 0)
             return false;
         for (int fd : {master, slave}) {
@@ -98,33 +98,61 @@ struct SLine
                 tcsetattr(fd, TCSANOW, &t);
             }
         }
+        ::close(slave); // the settings stay with the pseudo-terminal
         // A scale does not wait for its listener: what the line cannot take is lost.
         return fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK) == 0;
     }
     ~SLine()
     {
-        if (slave >= 0)
-            ::close(slave);
         if (master >= 0)
             ::close(master);
     }
-    int unread() const
+    // Whether a listener has the device open: the master hangs up while nobody does.
+    bool listened() const
     {
-        int queued = 0;
-        return ioctl(slave, FIONREAD, &queued) == 0 ? queued : 0;
+        pollfd p{master, POLLIN, 0};
+        return ::poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
+    }
+    // XON/XOFF from the listener: DC3 stops the scale, DC1 lets it go on.
+    void readHandshake(bool& stopped) const
+    {
+        char c[64];
+        ssize_t n;
+        while ((n = ::read(master, c, sizeof c)) > 0) {
+            for (ssize_t i = 0; i < n; ++i) {
+                if (c[i] == 0x13)
+                    stopped = true;
+                else if (c[i] == 0x11)
+                    stopped = false;
+            }
+        }
     }
 };
 
-// Writes bytes at the pace of the line: one byte per ten bit times (start bit,
-// eight data bits, stop bit). Returns what the line took.
-QByteArray sendPaced(int fd, const QByteArray& bytes, int baud)
+// Writes bytes at the pace of the line: one byte per character time (start
+// bit, data bits, parity bit, stop bits). With XON/XOFF it holds back while the
+// listener has said stop. Returns what the line took.
+QByteArray sendPaced(const SLine& line, const QByteArray& bytes, const SPortSettings& settings)
 {
+    const int fd = line.master;
     QByteArray sent;
-    const long long byteNanos = 10LL * 1000000000LL / baud;
+    const long long byteNanos = BitsPerCharacter(settings) * 1000000000LL / settings.baud;
     const timespec start = monotonicNow();
+    long long paused = 0; // time held back by XOFF: the pace goes on from where it stopped
     qsizetype next = 0;
+    bool stopped = false;
     while (next < bytes.size() && !g_stop) {
-        const long long elapsed = nanosBetween(start, monotonicNow());
+        if (settings.flow == EFlowControl::XonXoff) {
+            line.readHandshake(stopped);
+            if (stopped) {
+                const timespec holdFrom = monotonicNow();
+                if (!sleepUntil(addNanos(holdFrom, 1000000LL)))
+                    break;
+                paused += nanosBetween(holdFrom, monotonicNow());
+                continue;
+            }
+        }
+        const long long elapsed = nanosBetween(start, monotonicNow()) - paused;
         const qsizetype due = std::min<qsizetype>(bytes.size(), elapsed / byteNanos + 1);
         if (due > next) {
             const ssize_t n = ::write(fd, bytes.constData() + next, static_cast<size_t>(due - next));
@@ -137,7 +165,7 @@ QByteArray sendPaced(int fd, const QByteArray& bytes, int baud)
         if (next < bytes.size()) {
             // Wake for the next byte, but no more often than once a millisecond.
             const long long wait = std::max(next * byteNanos, elapsed + 1000000LL);
-            if (!sleepUntil(addNanos(start, wait)))
+            if (!sleepUntil(addNanos(start, wait + paused)))
                 break;
         }
     }
@@ -156,7 +184,8 @@ int main(int argc, char* argv[])
         tr("A virtual scale for trying Tarelog without one. It opens a pseudo-terminal, prints the "
            "device path of its end on standard output, and prints one weighing every interval, "
            "paced at the baud rate, until it is stopped (Ctrl+C) or has printed --count weighings. "
-           "Open that path (or the --link path) in Tarelog at any baud rate.\n"
+           "Open that path (or the --link path) in Tarelog at any baud rate, with the framing given "
+           "here.\n"
            "Formats: ticket (multi-line ticket after a header line: Date, Time, G, T, N), "
            "ticket-cn (the same with Chinese labels in code page 936), net (one line \"NET 12.50 kg\"), "
            "st (one line \"ST,GS,+0012.50kg\")."));
@@ -175,17 +204,34 @@ int main(int argc, char* argv[])
                                         tr("Same weighings, dates and times on every run."), tr("N"));
     const QCommandLineOption logOption(QStringLiteral("log"), tr("Write every byte sent to FILE."),
                                        tr("FILE"));
-    parser.addOptions(
-        {formatOption, intervalOption, baudOption, linkOption, countOption, seedOption, logOption});
+    const QCommandLineOption framingOption(
+        QStringLiteral("framing"),
+        tr("Data bits, parity and stop bits of the line, such as 8N1 or 7E1. With 7 data bits "
+           "the eighth bit of every byte carries the parity, as a receiver set to 8N1 would see it."),
+        tr("FRAMING"), QStringLiteral("8N1"));
+    const QCommandLineOption flowOption(QStringLiteral("flow"),
+                                        tr("Flow control: none, rtscts or xonxoff. With xonxoff the "
+                                           "scale stops while the listener has sent XOFF; a "
+                                           "pseudo-terminal has no RTS/CTS lines."),
+                                        tr("FLOW"), QStringLiteral("none"));
+    parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
+                       logOption, framingOption, flowOption});
     parser.process(app);
 
     bool ok = true;
     const int interval = parser.value(intervalOption).toInt(&ok);
     if (!ok || interval < 0)
         return fail(tr("--interval wants a number of milliseconds."), 2);
-    const int baud = parser.value(baudOption).toInt(&ok);
-    if (!ok || baud <= 0)
+    SPortSettings settings;
+    settings.baud = parser.value(baudOption).toInt(&ok);
+    if (!ok || settings.baud <= 0)
         return fail(tr("--baud wants a positive rate."), 2);
+    if (!ParseFraming(parser.value(framingOption), settings))
+        return fail(tr("--framing wants data bits (7 or 8), parity (N, E or O) and stop bits (1 or 2), "
+                       "such as 8N1 or 7E1."),
+                    2);
+    if (!ParseFlowControl(parser.value(flowOption), settings))
+        return fail(tr("--flow wants none, rtscts or xonxoff."), 2);
     const int count = parser.value(countOption).toInt(&ok);
     if (!ok || count < 0)
         return fail(tr("--count wants a number."), 2);
@@ -197,6 +243,8 @@ int main(int argc, char* argv[])
     if (!scale.IsValid())
         return fail(
             tr("Unknown format; one of: %1.").arg(CScaleSimulator::Formats().join(QStringLiteral(", "))), 2);
+    if (settings.dataBits == 7 && !scale.IsSevenBit())
+        return fail(tr("A scale with 7 data bits cannot print this format's text."), 2);
 
     QFile log;
     if (parser.isSet(logOption)) {
@@ -237,7 +285,8 @@ int main(int argc, char* argv[])
     // The first weighing comes one interval after start, time enough to connect.
     timespec nextBurst = addNanos(monotonicNow(), interval * 1000000LL);
     for (int k = 0; (count == 0 || k < count) && sleepUntil(nextBurst); ++k) {
-        const QByteArray sent = sendPaced(line.master, scale.NextBurst(), baud);
+        const QByteArray sent =
+            sendPaced(line, CScaleSimulator::OnTheWire(scale.NextBurst(), settings), settings);
         if (log.isOpen()) {
             log.write(sent);
             log.flush();
@@ -247,13 +296,13 @@ int main(int argc, char* argv[])
         if (nanosBetween(nextBurst, now) > 0)
             nextBurst = now; // a slow line: the next weighing follows at once
         if (count > 0 && k + 1 == count) {
-            // Closing the master hangs the line up and discards what is unread:
-            // give the listener up to two seconds to take the last weighing.
+            // Closing the master hangs the line up and discards what the listener
+            // has not read yet, and from here we cannot see how much that is: give
+            // a listener two seconds to take the last weighing.
             const timespec giveUp = addNanos(now, 2000000000LL);
-            while (line.unread() > 0 && nanosBetween(monotonicNow(), giveUp) > 0 &&
+            while (line.listened() && nanosBetween(monotonicNow(), giveUp) > 0 &&
                    sleepUntil(addNanos(monotonicNow(), 20000000LL))) {
             }
-            sleepUntil(addNanos(monotonicNow(), 200000000LL));
         }
     }
 

@@ -1,6 +1,7 @@
 #include "ModalAnswerer.h"
 
 #include "app/CommandIds.h"
+#include "app/StatusLine.h"
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "controls/ComboBoxMy.h"
@@ -8,6 +9,7 @@
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
 #include "records/ShowAllDataDlg.h"
+#include "serial/PortMap.h"
 #include "settings/PrintoutPane.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -30,7 +32,9 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -51,14 +55,26 @@ public:
             m_path = QString::fromLocal8Bit(name);
         }
     }
-    ~CPtyScale()
+    ~CPtyScale() { unplug(); }
+    QString path() const { return m_path; }
+    // Bytes printed that the port has not taken yet (a poll first lets the
+    // pseudo-terminal hand over what is still on its way).
+    int unread() const
+    {
+        pollfd p{m_slave, POLLIN, 0};
+        ::poll(&p, 1, 0);
+        int queued = -1;
+        return ::ioctl(m_slave, FIONREAD, &queued) == 0 ? queued : -1;
+    }
+    // The cable is pulled: the device goes away.
+    void unplug()
     {
         if (m_master >= 0)
             ::close(m_master);
         if (m_slave >= 0)
             ::close(m_slave);
+        m_master = m_slave = -1;
     }
-    QString path() const { return m_path; }
     void print(const QByteArray& bytes)
     {
         QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
@@ -124,8 +140,17 @@ private slots:
         QVERIFY(QDir::setCurrent(dir));
         m_store = std::make_unique<CSettingsStore>(QDir(dir).filePath("Tarelog.ini"));
         m_relaunches = 0;
+        CPortMap::ForgetSessionPorts();
     }
-    void cleanup() { m_store.reset(); }
+    void cleanup()
+    {
+        m_store.reset();
+        // A case that installed a language leaves the next one in the untranslated texts.
+        for (QTranslator* t : qApp->findChildren<QTranslator*>()) {
+            QCoreApplication::removeTranslator(t);
+            delete t;
+        }
+    }
 
     void burstsFromThePortBecomeRows()
     {
@@ -134,7 +159,11 @@ private slots:
         QString error;
         QVERIFY(dlg->ConnectTo(scale.path(), 9600, &error));
         QVERIFY(dlg->isPortOpen());
-        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 3);
+        // A pseudo-terminal gets a COM number for this run; nothing about it is stored.
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), -1);
+        m_store->settings().beginGroup(Keys::kPortsSection);
+        QCOMPARE(m_store->settings().childKeys(), QStringList());
+        m_store->settings().endGroup();
 
         scale.print("\x02"
                     "Item: Apple\r\nNo.: 0012\r\nG: 12.50kg\r\nT: 0.50kg\r\nN: 12.00kg\r\n");
@@ -156,6 +185,31 @@ private slots:
         // The heading of slot 0 followed the printout's latest label.
         QCOMPARE(dlg->list().headerText(1), QString("G"));
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::lineNameAuto(0)), QString("G"));
+    }
+
+    // Another program holds the database: the status line shows the weighing
+    // waiting, in red, and clears once it is stored.
+    void lockedDatabaseShowsWaitingReadings()
+    {
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLanguage, 1033); // the numerus forms
+        QCOMPARE(CTarelogApp::InstallLanguage(*m_store), 1033);
+        auto dlg = makeWindow();
+        CStatusLine* status = dlg->statusLine();
+        const QLabel* field = status->findChild<QLabel*>("statusStore");
+        QVERIFY(field && field->isHidden());
+        DbConnection other = DbOpen(QDir::current().filePath("Tarelog.db"));
+        QCOMPARE(DbExec("BEGIN EXCLUSIVE", other.get()), 0);
+        const QByteArray lines = "G: 2.50kg\r\n";
+        dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(lines.constData()), int(lines.size()),
+                                 dlg.get());
+        QTRY_COMPARE_WITH_TIMEOUT(status->storeText(), QString("1 reading waiting to be stored"), 10000);
+        QVERIFY(field->isVisible());
+        QVERIFY(!field->toolTip().isEmpty()); // the database's reason
+        QCOMPARE(dlg->rowCount(), 0);
+        QCOMPARE(DbExec("COMMIT", other.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->rowCount(), 1, 10000);
+        QTRY_VERIFY(field->isHidden());
+        QCOMPARE(status->readingsText(), QString("Readings today: 1"));
     }
 
     // The window's thread is busy (a long search, say) while the scale prints five
@@ -464,6 +518,10 @@ private slots:
         QTest::newRow("demo") << true << QString() << QStringList({"--demo"});
         QTest::newRow("port given") << false << "/dev/ttyUSB0"
                                     << QStringList({"--connect", "/dev/ttyUSB0", "--baud", "19200"});
+        QTest::newRow("framing and flow given")
+            << false << "/dev/ttyUSB0"
+            << QStringList(
+                   {"--connect", "/dev/ttyUSB0", "--baud", "19200", "--framing", "7E1", "--flow", "rtscts"});
         QTest::newRow("server for the run")
             << true << QString() << QStringList({"--demo", "--server", "host=db", "--station", "S1"});
     }
@@ -479,6 +537,10 @@ private slots:
         if (QByteArray(QTest::currentDataTag()) == "server for the run") {
             options.server = "host=db";
             options.station = "S1";
+        }
+        if (QByteArray(QTest::currentDataTag()) == "framing and flow given") {
+            options.framing = "7E1";
+            options.flow = "rtscts";
         }
         QCOMPARE(CTarelogApp::RelaunchArguments(options), arguments);
     }
@@ -533,6 +595,10 @@ private slots:
             if (portList->isEnabled()) {
                 portList->setCurrentIndex(port);
                 baudList->setCurrentIndex(baud);
+                // A 7E1 scale with software handshake.
+                d->findChild<QComboBox*>("dataBitsList")->setCurrentIndex(1);
+                d->findChild<QComboBox*>("parityList")->setCurrentIndex(1);
+                d->findChild<QComboBox*>("flowList")->setCurrentIndex(2);
             }
             button->click();
         };
@@ -541,6 +607,12 @@ private slots:
         QCOMPARE(dlg->tip().text(), QString("Open successfully"));
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComPort, -1), 3);
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 4);
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kScaleFraming), QString("7E1"));
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kScaleFlow), QString("xonxoff"));
+        CStatusLine* status = dlg->statusLine();
+        QCOMPARE(status->portText(), "COM4 (" + QFileInfo(scale.path()).canonicalFilePath().mid(5) + ")");
+        QCOMPARE(status->lineText(), QString("19200 7E1 XON/XOFF"));
+        QCOMPARE(status->stateText(), QString("Connected"));
 
         scale.print("W: 1.25kg\r\n");
         QTRY_COMPARE(dlg->rowCount(), 1);
@@ -552,6 +624,7 @@ private slots:
         QCOMPARE(listsEnabled.last(), false);
         QVERIFY(!dlg->isPortOpen());
         QVERIFY(!dlg->tip().isShown());
+        QCOMPARE(status->stateText(), QString("Closed"));
 
         // A port that is not there: "Open fail", and the stored choice stays.
         port = 98; // COM99: no device gets that far
@@ -559,10 +632,111 @@ private slots:
         dlg->OnConnect();
         QCOMPARE(buttonTexts.last(), QString("Open"));
         QVERIFY(!dlg->isPortOpen());
-        QCOMPARE(dlg->tip().text(), QString("Open fail"));
+        QCOMPARE(dlg->tip().text(), QString("Open fail\nthe device is not present"));
+        QCOMPARE(status->stateText(), QString("Open failed: the device is not present"));
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComPort, -1), 3);
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleComBaud, -1), 4);
         QVERIFY(answerer.texts.isEmpty());
+
+        // Looking at the panel and cancelling writes nothing at all.
+        QFile ini(m_store->fileName());
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        const QByteArray before = ini.readAll();
+        ini.close();
+        answerer.onDialog = [](QDialog* d) { d->reject(); };
+        dlg->OnConnect();
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), before);
+    }
+
+    // The cable is pulled in the middle of a printout and plugged in again.
+    void replugKeepsLogging()
+    {
+        QTemporaryDir links;
+        const QString link = links.filePath("scale");
+        auto scale = std::make_unique<CPtyScale>();
+        QVERIFY(QFile::link(scale->path(), link));
+        auto dlg = makeWindow();
+        CStatusLine* status = dlg->statusLine();
+        QCOMPARE(status->stateText(), QString("Closed"));
+        QVERIFY(dlg->ConnectTo(link, 9600, nullptr));
+        QCOMPARE(status->stateText(), QString("Connected"));
+        QCOMPARE(status->lineText(), QString("9600 8N1"));
+        QCOMPARE(status->readingsText(), QString("Readings today: 0"));
+        QCOMPARE(status->lastReadingText(), QString("Last reading: none"));
+
+        scale->print("G: 1.00kg\r\nT: 0.50kg\r\nN: 0.");
+        QTRY_COMPARE(scale->unread(), 0); // taken off the line; unplugging now loses nothing
+        scale.reset();
+        QVERIFY(QFile::remove(link));
+        QTRY_COMPARE(status->stateText(), QString("Waiting for the device"));
+        // The reading cut by the unplugging is stored with the lines that came.
+        QTRY_COMPARE(dlg->rowCount(), 1);
+        QCOMPARE(row(dlg->list(), 0).mid(0, 4), QStringList({"1", " 1.00kg", " 0.50kg", ""}));
+        QVERIFY(dlg->isPortOpen());
+
+        auto again = std::make_unique<CPtyScale>();
+        QVERIFY(QFile::link(again->path(), link));
+        QTRY_COMPARE_WITH_TIMEOUT(status->stateText(), QString("Connected"), 10000);
+        again->print("G: 3.00kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 2);
+        // A reading of its own: nothing of the cut line joined it.
+        QCOMPARE(row(dlg->list(), 1).mid(0, 2), QStringList({"2", " 3.00kg"}));
+        QCOMPARE(stored().rowCount(), 2);
+        QCOMPARE(status->readingsText(), QString("Readings today: 2"));
+        const QString lastReading = status->lastReadingText();
+        QVERIFY(QRegularExpression("^Last reading: \\d\\d:\\d\\d:\\d\\d$").match(lastReading).hasMatch());
+
+        // The operator closes the port: the waiting ends with it.
+        CModalAnswerer answerer;
+        answerer.onDialog = [](QDialog* d) { d->findChild<QPushButton*>("openCloseButton")->click(); };
+        dlg->OnConnect();
+        QVERIFY(!dlg->isPortOpen());
+        QCOMPARE(status->stateText(), QString("Closed"));
+
+        // A restart shows today's count and the last reading's time at once.
+        dlg.reset();
+        dlg = makeWindow();
+        QCOMPARE(dlg->statusLine()->readingsText(), QString("Readings today: 2"));
+        QCOMPARE(dlg->statusLine()->lastReadingText(), lastReading);
+    }
+
+    void statusLineInThreeLanguages_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("texts"); // connected, waiting, closed, failed, readings, none
+        QTest::newRow("English") << "en"
+                                 << QStringList{
+                                        "Connected",      "Waiting for the device", "Closed",
+                                        "Open failed: x", "Readings today: 3",      "Last reading: none"};
+        QTest::newRow("Simplified Chinese")
+            << "zh_CN"
+            << QStringList{"已连接", "等待设备", "已关闭", "打开失败：x", "今日读数：3", "最近读数：无"};
+        QTest::newRow("Traditional Chinese")
+            << "zh_TW"
+            << QStringList{"已連接", "等待設備", "已關閉", "打開失敗：x", "今日讀數：3", "最近讀數：無"};
+    }
+    void statusLineInThreeLanguages()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, texts);
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        CStatusLine line;
+        QStringList shown;
+        line.SetState(EComState::Connected);
+        shown << line.stateText();
+        line.SetState(EComState::Waiting);
+        shown << line.stateText();
+        line.SetState(EComState::Closed);
+        shown << line.stateText();
+        line.SetOpenFailed("x");
+        shown << line.stateText();
+        line.SetReadingsToday(3, QString());
+        shown << line.readingsText() << line.lastReadingText();
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(shown, texts);
     }
 
     void settingsRebuildTheList()

@@ -2,6 +2,7 @@
 #include "ModalAnswerer.h"
 
 #include "app/ServerStatus.h"
+#include "app/StatusLine.h"
 #include "app/TarelogDlg.h"
 #include "controls/MFCListCtrlEx.h"
 #include "records/ShowAllDataDlg.h"
@@ -137,7 +138,7 @@ private slots:
         // What the file held before the server was set goes too.
         QTRY_VERIFY_WITH_TIMEOUT(
             dlg.serverState().status == SServerState::Connected && dlg.serverState().waiting == 0, 20000);
-        QVERIFY(dlg.windowTitle().endsWith(QStringLiteral("Server: connected")));
+        QCOMPARE(dlg.statusLine()->serverText(), QStringLiteral("Server: connected"));
 
         const QByteArray lines = "G: 12.50kg\r\nT: 0.50kg\r\n";
         dlg.scaleDecoder().feed(reinterpret_cast<const unsigned char*>(lines.constData()), int(lines.size()),
@@ -154,7 +155,7 @@ private slots:
                                 &dlg);
         QTRY_COMPARE(dlg.rowCount(), 2);
         QTRY_COMPARE_WITH_TIMEOUT(dlg.serverState().waiting, 1, 10000);
-        QCOMPARE(dlg.windowTitle().section(QStringLiteral(" — "), 1),
+        QCOMPARE(dlg.statusLine()->serverText(),
                  QStringLiteral("Server: offline since %1, 1 reading waiting")
                      .arg(dlg.serverState().offlineSince.toString(QStringLiteral("HH:mm"))));
         QVERIFY(m_cluster.startServer());
@@ -278,7 +279,11 @@ private slots:
         CTarelogDlg window(store, options);
         QTRY_COMPARE_WITH_TIMEOUT(window.serverState().status, SServerState::Refused, 10000);
         QVERIFY(!window.serverState().error.contains(QStringLiteral("s3cret")));
-        QVERIFY(window.windowTitle().contains(QStringLiteral("Server: refused since")));
+        QVERIFY(window.statusLine()->serverText().startsWith(QStringLiteral("Server: refused since")));
+        QVERIFY(!window.statusLine()
+                     ->findChild<QLabel*>(QStringLiteral("statusServer"))
+                     ->toolTip()
+                     .contains(QStringLiteral("s3cret")));
 
         CServerSetDlg panel(LoadServerSettings(store));
         QVERIFY(panel.serverField()->text().isEmpty());

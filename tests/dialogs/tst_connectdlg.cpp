@@ -13,6 +13,12 @@ CConnectDlg::PortDiscovery ports(QStringList names, QList<int> numbers)
         k += numbers;
     };
 }
+QComboBox* list(QDialog& dlg, const char* name)
+{
+    return dlg.findChild<QComboBox*>(name);
+}
+
+const char* const kFramingLists[] = {"dataBitsList", "parityList", "stopBitsList", "flowList"};
 } // namespace
 
 class TestConnectDlg : public QObject
@@ -67,7 +73,8 @@ void TestConnectDlg::portList()
 
     int portIndex = 0;
     int baudIndex = 3;
-    CConnectDlg dlg(portIndex, baudIndex, false, nullptr, ports(names, numbers));
+    SPortSettings line;
+    CConnectDlg dlg(portIndex, baudIndex, line, false, nullptr, ports(names, numbers));
     auto* list = dlg.findChild<QComboBox*>("portList");
     QVERIFY(list);
     QCOMPARE(list->count(), count);
@@ -82,11 +89,31 @@ void TestConnectDlg::preselection_data()
     QTest::addColumn<int>("shownPort");
     QTest::addColumn<int>("shownBaud");
     QTest::addColumn<QString>("baudText");
+    QTest::addColumn<QString>("framing");
+    QTest::addColumn<QString>("flow");
+    QTest::addColumn<QStringList>("framingTexts");
 
-    QTest::newRow("COM4 at 19200") << 3 << 4 << 3 << 4 << "19200";
-    QTest::newRow("defaults") << 0 << 3 << 0 << 3 << "9600";
-    QTest::newRow("beyond both lists") << 20 << 9 << -1 << -1 << "";
-    QTest::newRow("none stored") << -1 << -1 << -1 << -1 << "";
+    const QStringList eightN1{"8 data bits", "No parity", "1 stop bit", "No flow control"};
+    QTest::newRow("COM4 at 19200") << 3 << 4 << 3 << 4 << "19200"
+                                   << "8N1"
+                                   << "none" << eightN1;
+    QTest::newRow("defaults") << 0 << 3 << 0 << 3 << "9600"
+                              << "8N1"
+                              << "none" << eightN1;
+    QTest::newRow("beyond both lists") << 20 << 9 << -1 << -1 << ""
+                                       << "8N1"
+                                       << "none" << eightN1;
+    QTest::newRow("none stored") << -1 << -1 << -1 << -1 << ""
+                                 << "8N1"
+                                 << "none" << eightN1;
+    QTest::newRow("7E1 with RTS/CTS")
+        << 0 << 3 << 0 << 3 << "9600"
+        << "7E1"
+        << "rtscts" << QStringList{"7 data bits", "Even parity", "1 stop bit", "RTS/CTS"};
+    QTest::newRow("7O2 with XON/XOFF")
+        << 0 << 3 << 0 << 3 << "9600"
+        << "7O2"
+        << "xonxoff" << QStringList{"7 data bits", "Odd parity", "2 stop bits", "XON/XOFF"};
 }
 
 void TestConnectDlg::preselection()
@@ -96,8 +123,13 @@ void TestConnectDlg::preselection()
     QFETCH(int, shownPort);
     QFETCH(int, shownBaud);
     QFETCH(QString, baudText);
+    QFETCH(QString, framing);
+    QFETCH(QString, flow);
+    QFETCH(QStringList, framingTexts);
 
-    CConnectDlg dlg(portIndex, baudIndex, false, nullptr, ports({}, {}));
+    SPortSettings line;
+    QVERIFY(ParseFraming(framing, line) && ParseFlowControl(flow, line));
+    CConnectDlg dlg(portIndex, baudIndex, line, false, nullptr, ports({}, {}));
     auto* portList = dlg.findChild<QComboBox*>("portList");
     auto* baudList = dlg.findChild<QComboBox*>("baudList");
     QCOMPARE(portList->currentIndex(), shownPort);
@@ -107,13 +139,21 @@ void TestConnectDlg::preselection()
     QCOMPARE(dlg.findChild<QPushButton*>("openCloseButton")->text(), QString("Open"));
     QVERIFY(portList->isEnabled());
     QVERIFY(baudList->isEnabled());
+    QStringList shown;
+    for (const char* name : kFramingLists) {
+        QVERIFY(list(dlg, name)->isEnabled());
+        shown << list(dlg, name)->currentText();
+    }
+    QCOMPARE(shown, framingTexts);
 }
 
 void TestConnectDlg::openPortLocksTheLists()
 {
     int portIndex = 3;
     int baudIndex = 4;
-    CConnectDlg dlg(portIndex, baudIndex, true, nullptr, ports({}, {}));
+    SPortSettings line;
+    QVERIFY(ParseFraming("7E1", line));
+    CConnectDlg dlg(portIndex, baudIndex, line, true, nullptr, ports({}, {}));
     auto* portList = dlg.findChild<QComboBox*>("portList");
     auto* baudList = dlg.findChild<QComboBox*>("baudList");
     QCOMPARE(dlg.findChild<QPushButton*>("openCloseButton")->text(), QString("Close"));
@@ -121,32 +161,62 @@ void TestConnectDlg::openPortLocksTheLists()
     QVERIFY(!baudList->isEnabled());
     QCOMPARE(portList->currentText(), QString("COM4"));
     QCOMPARE(baudList->currentText(), QString("19200"));
+    for (const char* name : kFramingLists)
+        QVERIFY2(!list(dlg, name)->isEnabled(), name);
+    QCOMPARE(list(dlg, "dataBitsList")->currentText(), QString("7 data bits"));
+    QCOMPARE(list(dlg, "parityList")->currentText(), QString("Even parity"));
 }
 
 void TestConnectDlg::buttonStoresTheChoice_data()
 {
     QTest::addColumn<int>("pickPort");
     QTest::addColumn<int>("pickBaud");
+    // Entries of the data bits, parity, stop bits and flow lists, and what they mean.
+    QTest::addColumn<QList<int>>("pickFraming");
+    QTest::addColumn<QString>("framing");
+    QTest::addColumn<QString>("flow");
 
-    QTest::newRow("COM7 at 115200") << 6 << 8;
-    QTest::newRow("no baud rate") << 2 << -1;
-    QTest::newRow("nothing chosen") << -1 << -1;
+    QTest::newRow("COM7 at 115200") << 6 << 8 << QList<int>{0, 0, 0, 0} << "8N1"
+                                    << "none";
+    QTest::newRow("no baud rate") << 2 << -1 << QList<int>{0, 0, 0, 0} << "8N1"
+                                  << "none";
+    QTest::newRow("nothing chosen") << -1 << -1 << QList<int>{0, 0, 0, 0} << "8N1"
+                                    << "none";
+    QTest::newRow("7E1, RTS/CTS") << 0 << 3 << QList<int>{1, 1, 0, 1} << "7E1"
+                                  << "rtscts";
+    QTest::newRow("7O1, XON/XOFF") << 0 << 3 << QList<int>{1, 2, 0, 2} << "7O1"
+                                   << "xonxoff";
+    QTest::newRow("8N2") << 0 << 3 << QList<int>{0, 0, 1, 0} << "8N2"
+                         << "none";
 }
 
 void TestConnectDlg::buttonStoresTheChoice()
 {
     QFETCH(int, pickPort);
     QFETCH(int, pickBaud);
+    QFETCH(QList<int>, pickFraming);
+    QFETCH(QString, framing);
+    QFETCH(QString, flow);
 
     int portIndex = 0;
     int baudIndex = 3;
-    CConnectDlg dlg(portIndex, baudIndex, false, nullptr, ports({}, {}));
+    SPortSettings line;
+    line.baud = 1234; // the panel's rate is the baud index; this stays
+    CConnectDlg dlg(portIndex, baudIndex, line, false, nullptr, ports({}, {}));
     dlg.findChild<QComboBox*>("portList")->setCurrentIndex(pickPort);
     dlg.findChild<QComboBox*>("baudList")->setCurrentIndex(pickBaud);
+    for (int i = 0; i < 4; ++i)
+        list(dlg, kFramingLists[i])->setCurrentIndex(pickFraming[i]);
     QTest::mouseClick(dlg.findChild<QPushButton*>("openCloseButton"), Qt::LeftButton);
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(portIndex, pickPort);
     QCOMPARE(baudIndex, pickBaud);
+    SPortSettings expected;
+    expected.baud = 1234;
+    QVERIFY(ParseFraming(framing, expected) && ParseFlowControl(flow, expected));
+    QCOMPARE(FramingText(line), framing);
+    QCOMPARE(FlowControlText(line.flow), flow);
+    QVERIFY(line == expected);
 }
 
 void TestConnectDlg::rejectChangesNothing_data()
@@ -162,10 +232,13 @@ void TestConnectDlg::rejectChangesNothing()
 
     int portIndex = 3;
     int baudIndex = 4;
-    CConnectDlg dlg(portIndex, baudIndex, false, nullptr, ports({}, {}));
+    SPortSettings line;
+    CConnectDlg dlg(portIndex, baudIndex, line, false, nullptr, ports({}, {}));
     dlg.show();
     dlg.findChild<QComboBox*>("portList")->setCurrentIndex(9);
     dlg.findChild<QComboBox*>("baudList")->setCurrentIndex(0);
+    for (const char* name : kFramingLists)
+        list(dlg, name)->setCurrentIndex(1);
     QSignalSpy rejected(&dlg, &QDialog::rejected);
     if (closeBox)
         dlg.close();
@@ -175,6 +248,7 @@ void TestConnectDlg::rejectChangesNothing()
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(portIndex, 3);
     QCOMPARE(baudIndex, 4);
+    QVERIFY(line == SPortSettings());
 }
 
 void TestConnectDlg::baudRates()

@@ -4,7 +4,9 @@
 #include <QString>
 
 #include <cerrno>
+#include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -53,6 +55,21 @@ struct SPtyPair
             done += n;
         }
         return true;
+    }
+
+    // Bytes written to the master that no reader of the slave has taken yet. A
+    // pseudo-terminal hands what the master writes to the slave's line discipline
+    // a moment later, on a kernel worker; FIONREAD counts only what has arrived
+    // there, so right after a write it may still say 0. A poll on the slave waits
+    // for that hand-over when it finds nothing to read, so after it FIONREAD
+    // counts every byte written before.
+    int unread() const
+    {
+        pollfd p{slave, POLLIN, 0};
+        if (::poll(&p, 1, 0) < 0)
+            return -1;
+        int queued = -1;
+        return ::ioctl(slave, FIONREAD, &queued) == 0 ? queued : -1;
     }
 
     void closeMaster()

@@ -43,6 +43,7 @@ private slots:
     void handWrittenLineForAKnownDevice();
     void handWrittenLinesForUnlistedDevices();
     void resolveAssignsOnFirstUse();
+    void pseudoTerminalsAreForThisRunOnly();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -51,6 +52,7 @@ private:
 
 void TestPortDiscovery::init()
 {
+    CPortMap::ForgetSessionPorts();
     m_store.reset();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -67,7 +69,12 @@ void TestPortDiscovery::deviceKeepsItsNumber()
     SDiscovery d = discover(*m_store, {ftdi});
     QCOMPARE(d.numbers, QList<int>{2});
     QCOMPARE(d.names, QStringList{QStringLiteral("FT232R USB UART (ttyUSB0) (COM2)")});
-    QCOMPARE(m_store->GetProfileString(kPorts, QStringLiteral("COM2")), kFtdiById); // the stable path
+    // Offering a number writes nothing (an operator may only look and cancel);
+    // opening the port there keeps it, under the stable path.
+    QCOMPARE(CPortMap(*m_store).Entries().size(), 2);
+    QCOMPARE(ResolvePortPath(*m_store, 2, {ftdi}), kFtdiById);
+    QVERIFY(CPortMap(*m_store).Remember(2, kFtdiById));
+    QCOMPARE(m_store->GetProfileString(kPorts, QStringLiteral("COM2")), kFtdiById);
 
     // Replugged, it comes back as ttyUSB1 behind the same by-id link; a second
     // adapter without one takes ttyUSB0 and the next free number.
@@ -78,18 +85,23 @@ void TestPortDiscovery::deviceKeepsItsNumber()
     QCOMPARE(d.numbers, (QList<int>{2, 4}));
     QCOMPARE(d.names, (QStringList{QStringLiteral("FT232R USB UART (ttyUSB1) (COM2)"),
                                    QStringLiteral("ttyUSB0 (COM4)")}));
-    QCOMPARE(m_store->GetProfileString(kPorts, QStringLiteral("COM4")), QStringLiteral("/dev/ttyUSB0"));
+    QCOMPARE(ResolvePortPath(*m_store, 4, {ftdiAgain, ch340}), QStringLiteral("/dev/ttyUSB0"));
+    QVERIFY(CPortMap(*m_store).Remember(4, QStringLiteral("/dev/ttyUSB0")));
 
     // Another run, devices listed in another order: nothing moves, nothing is added.
     d = discover(*m_store, {ch340, ftdiAgain});
     QCOMPARE(d.numbers, (QList<int>{2, 4}));
     QCOMPARE(CPortMap(*m_store).Entries().size(), 4);
+    // A number that has its line keeps it.
+    QVERIFY(CPortMap(*m_store).Remember(4, QStringLiteral("/dev/ttyUSB9")));
+    QCOMPARE(m_store->GetProfileString(kPorts, QStringLiteral("COM4")), QStringLiteral("/dev/ttyUSB0"));
 
     // A fresh store and two new devices: numbers in the devices' natural order.
     init();
     d = discover(*m_store, {{QStringLiteral("/dev/ttyS10"), {}, {}}, {QStringLiteral("/dev/ttyS2"), {}, {}}});
     QCOMPARE(d.numbers, (QList<int>{1, 2}));
     QCOMPARE(d.names, (QStringList{QStringLiteral("ttyS2 (COM1)"), QStringLiteral("ttyS10 (COM2)")}));
+    QVERIFY(!QFile::exists(m_store->fileName()) || CPortMap(*m_store).Entries().isEmpty());
 }
 
 void TestPortDiscovery::handWrittenLineForAKnownDevice()
@@ -149,7 +161,39 @@ void TestPortDiscovery::resolveAssignsOnFirstUse()
     QCOMPARE(ResolvePortPath(*m_store, 0, devices), QString());
     QCOMPARE(ResolvePortPath(*m_store, 1, devices), kFtdiById);
     QCOMPARE(ResolvePortPath(*m_store, 2, devices), QString());
-    QCOMPARE(CPortMap(*m_store).Entries().size(), 1);
+    QCOMPARE(CPortMap(*m_store).Entries().size(), 0); // given once it is opened
+}
+
+void TestPortDiscovery::pseudoTerminalsAreForThisRunOnly()
+{
+    SPtyPair pty;
+    QVERIFY(pty.ok());
+    const QString link = m_dir->filePath(QStringLiteral("scale"));
+    QVERIFY(QFile::link(pty.path, link));
+    QVERIFY(CPortMap::IsPseudoTerminal(pty.path));
+    QVERIFY(CPortMap::IsPseudoTerminal(link));
+    QVERIFY(!CPortMap::IsPseudoTerminal(QStringLiteral("/dev/ttyUSB0")));
+
+    CPortMap map(*m_store);
+    QCOMPARE(map.FreeNumber(), 1);
+    QVERIFY(map.Remember(1, link));
+    QVERIFY(map.Remember(2, pty.path));
+    QVERIFY(!map.HasLine(1) && !map.HasLine(2));
+    QCOMPARE(map.DevicePath(1), link);
+    QCOMPARE(map.Find({pty.path}), 1); // the link leads there too
+    QCOMPARE(map.FreeNumber(), 3);
+    const SDiscovery d = discover(*m_store, {});
+    QCOMPARE(d.numbers, QList<int>{1}); // both name one device: listed once
+    QCOMPARE(d.names, QStringList{link + QStringLiteral(" (COM1)")});
+    // Nothing reached the file.
+    CSettingsStore reread(m_store->fileName());
+    QVERIFY(CPortMap(reread).HasLine(1) == false);
+    reread.settings().beginGroup(kPorts);
+    QCOMPARE(reread.settings().childKeys(), QStringList());
+    reread.settings().endGroup();
+
+    CPortMap::ForgetSessionPorts();
+    QVERIFY(CPortMap(*m_store).Entries().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPortDiscovery)

@@ -62,6 +62,10 @@ private slots:
     void ticketWeightsAddUp_data();
     void ticketWeightsAddUp();
     void burstsArriveThroughThePort();
+    void sevenBitCharacters_data();
+    void sevenBitCharacters();
+    void sevenBitScaleThroughThePort_data();
+    void sevenBitScaleThroughThePort();
     void stopsOnTerminate();
 };
 
@@ -164,6 +168,68 @@ void TestSimulator::burstsArriveThroughThePort()
     QTRY_COMPARE_WITH_TIMEOUT(got.count.load(), int(sent.size()), 5000);
     port.Close();
     QCOMPARE(got.bytes, sent);
+}
+
+void TestSimulator::sevenBitCharacters_data()
+{
+    QTest::addColumn<QString>("framing");
+    QTest::addColumn<QByteArray>("wire"); // what an 8N1 receiver takes for "AC1"
+    // 'A' 0x41 has two one-bits, 'C' 0x43 and '1' 0x31 three.
+    QTest::newRow("8N1") << "8N1" << QByteArray("AC1");
+    QTest::newRow("8E1: the receiver's own business") << "8E1" << QByteArray("AC1");
+    QTest::newRow("7E1") << "7E1" << QByteArray("\x41\xC3\xB1");
+    QTest::newRow("7O1") << "7O1" << QByteArray("\xC1\x43\x31");
+    QTest::newRow("7N2: the stop bit") << "7N2" << QByteArray("\xC1\xC3\xB1");
+}
+
+void TestSimulator::sevenBitCharacters()
+{
+    QFETCH(QString, framing);
+    QFETCH(QByteArray, wire);
+    SPortSettings settings;
+    QVERIFY(ParseFraming(framing, settings));
+    QCOMPARE(CScaleSimulator::OnTheWire("AC1", settings), wire);
+}
+
+void TestSimulator::sevenBitScaleThroughThePort_data()
+{
+    QTest::addColumn<QString>("portFraming");
+    QTest::addColumn<bool>("readable");
+    QTest::newRow("port set to 7E1 like the scale") << "7E1" << true;
+    QTest::newRow("port left at 8N1") << "8N1" << false;
+}
+
+void TestSimulator::sevenBitScaleThroughThePort()
+{
+    QFETCH(QString, portFraming);
+    QFETCH(bool, readable);
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    QProcess sim;
+    sim.start(simulatorPath(), {"--count", "1", "--interval", "500", "--baud", "115200", "--seed", "3",
+                                "--format", "st", "--framing", "7E1", "--link", link});
+    QVERIFY2(sim.waitForReadyRead(10000), qPrintable(sim.errorString()));
+
+    SReceived got;
+    CComPort port;
+    port.SetCallback(&SReceived::onData, &got);
+    SPortSettings settings;
+    settings.baud = 115200;
+    QVERIFY(ParseFraming(portFraming, settings));
+    QVERIFY(port.Open(link, settings));
+    QVERIFY(sim.waitForFinished(20000));
+    QCOMPARE(sim.exitCode(), 0);
+    CScaleSimulator expected(QStringLiteral("st"), true, 3);
+    const QByteArray text = expected.NextBurst();
+    QTRY_COMPARE_WITH_TIMEOUT(got.count.load(), int(text.size()), 5000);
+    port.Close();
+    // Read as 8N1, the parity bit of a 7E1 scale lands in the eighth bit: garbled text.
+    SPortSettings scale;
+    QVERIFY(ParseFraming(QStringLiteral("7E1"), scale));
+    const QByteArray garbled = CScaleSimulator::OnTheWire(text, scale);
+    QVERIFY(garbled != text);
+    std::lock_guard guard(got.lock);
+    QCOMPARE(got.bytes, readable ? text : garbled);
 }
 
 void TestSimulator::stopsOnTerminate()

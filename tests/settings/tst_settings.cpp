@@ -50,13 +50,19 @@ private slots:
             CSettingsStore store(iniPath());
             SaveLayout(store, l);
             SaveAutoNames(store, l.lineNameAuto);
-            SavePortChoice(store, 3, 4);
+            SPortSettings line;
+            QVERIFY(ParseFraming("7O2", line) && ParseFlowControl("rtscts", line));
+            SavePortChoice(store, 3, 4, line);
             QVERIFY(store.WriteProfileInt(Keys::kSection, Keys::kLanguage, 3076));
         }
         CSettingsStore again(iniPath());
         const SStoredSetup s = LoadSetup(again);
         QCOMPARE(s.portIndex, 3);
         QCOMPARE(s.baudIndex, 4);
+        QCOMPARE(FramingText(s.line), QString("7O2"));
+        QCOMPARE(s.line.flow, EFlowControl::RtsCts);
+        QCOMPARE(again.GetProfileString(Keys::kSection, Keys::kScaleFraming), QString("7O2"));
+        QCOMPARE(again.GetProfileString(Keys::kSection, Keys::kScaleFlow), QString("rtscts"));
         QCOMPARE(s.layout.skipLines, 2);
         QCOMPARE(s.layout.dataLines, 7);
         QCOMPARE(s.layout.lineType, l.lineType);
@@ -99,6 +105,39 @@ private slots:
         QCOMPARE(s.layout.dataLines, dataLines);
         QCOMPARE(s.baudIndex, baud);
         QVERIFY(s.layout.shownSlots() >= 0 && s.layout.shownSlots() <= kSlotCount);
+    }
+
+    void framingKeys_data()
+    {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("framing");
+        QTest::addColumn<QString>("flow");
+        QTest::newRow("a file from before: 8N1, no flow control")
+            << QByteArray("[SET]\nScaleComPort=2\nScaleComBaud=4\n") << "8N1"
+            << "none";
+        QTest::newRow("7E1 with XON/XOFF")
+            << QByteArray("[SET]\nScaleFraming=7E1\nScaleFlow=xonxoff\n") << "7E1"
+            << "xonxoff";
+        QTest::newRow("written by hand, small letters")
+            << QByteArray("[SET]\nScaleFraming= 8n2 \nScaleFlow=RTSCTS\n") << "8N2"
+            << "rtscts";
+        QTest::newRow("values we cannot read give the defaults")
+            << QByteArray("[SET]\nScaleFraming=6N1\nScaleFlow=maybe\n") << "8N1"
+            << "none";
+    }
+    void framingKeys()
+    {
+        QFETCH(QByteArray, ini);
+        QFETCH(QString, framing);
+        QFETCH(QString, flow);
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(ini);
+        f.close();
+        CSettingsStore store(iniPath());
+        const SStoredSetup s = LoadSetup(store);
+        QCOMPARE(FramingText(s.line), framing);
+        QCOMPARE(FlowControlText(s.line.flow), flow);
     }
 
     void language_data()

@@ -1,0 +1,207 @@
+#include "app/StatusLine.h"
+
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace {
+
+const QString kDevPrefix = QStringLiteral("/dev/");
+
+// A label that shortens its text with "…" where the window is too narrow, and
+// shows the whole of it as a tip.
+class CElidedLabel : public QLabel
+{
+public:
+    explicit CElidedLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        setToolTip(text);
+        elide();
+    }
+    QString fullText() const { return m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        elide();
+    }
+
+private:
+    void elide()
+    {
+        const int room = contentsRect().width();
+        setText(room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full);
+    }
+    QString m_full;
+};
+
+} // namespace
+
+CStatusLine::CStatusLine(QWidget* parent)
+    : QFrame(parent)
+{
+    setObjectName(QStringLiteral("statusLine"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(2, 1, 2, 1);
+    layout->setSpacing(3);
+    m_port = addField(QStringLiteral("statusPort"), 0);
+    m_line = addField(QStringLiteral("statusLineSettings"), 0);
+    m_state = new CElidedLabel(this);
+    m_state->setObjectName(QStringLiteral("statusState"));
+    m_state->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_state->setContentsMargins(3, 0, 3, 0);
+    layout->addWidget(m_state, 1);
+    m_readings = addField(QStringLiteral("statusReadings"), 0);
+    m_last = addField(QStringLiteral("statusLastReading"), 0);
+    m_store = addField(QStringLiteral("statusStore"), 0);
+    m_server = addField(QStringLiteral("statusServer"), 0);
+    setFixedHeight(fontMetrics().height() + 8);
+
+    SetPort(0, QString());
+    SetLine(SPortSettings());
+    SetState(EComState::Closed);
+    SetReadingsToday(0, QString());
+    SetStoreWaiting(0, QString());
+    SetServer(QString(), false, QString());
+}
+
+QLabel* CStatusLine::addField(const QString& name, int stretch)
+{
+    auto* label = new QLabel(this);
+    label->setObjectName(name);
+    label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    label->setContentsMargins(3, 0, 3, 0);
+    static_cast<QHBoxLayout*>(layout())->addWidget(label, stretch);
+    return label;
+}
+
+void CStatusLine::SetPort(int portNumber, const QString& path)
+{
+    // The device behind the path, short: ttyUSB0 for a by-id link, pts/3 for a
+    // pseudo-terminal. A path that leads nowhere now (while waiting) shows none.
+    QString device = QFileInfo(path).canonicalFilePath();
+    device = device.startsWith(kDevPrefix) ? device.mid(kDevPrefix.size()) : QFileInfo(device).fileName();
+    QString text;
+    if (portNumber > 0 && !device.isEmpty())
+        text = QStringLiteral("COM%1 (%2)").arg(portNumber).arg(device);
+    else if (portNumber > 0)
+        text = QStringLiteral("COM%1").arg(portNumber);
+    else if (!device.isEmpty())
+        text = device;
+    else
+        text = tr("No port");
+    m_port->setText(text);
+    m_port->setToolTip(path);
+}
+
+void CStatusLine::SetLine(const SPortSettings& settings)
+{
+    QString text = QStringLiteral("%1 %2").arg(settings.baud).arg(FramingText(settings));
+    if (settings.flow == EFlowControl::RtsCts)
+        text += QStringLiteral(" RTS/CTS");
+    else if (settings.flow == EFlowControl::XonXoff)
+        text += QStringLiteral(" XON/XOFF");
+    m_line->setText(text);
+}
+
+void CStatusLine::SetState(EComState state)
+{
+    switch (state) {
+    case EComState::Connected:
+        showState(tr("Connected"), false);
+        break;
+    case EComState::Waiting:
+        showState(tr("Waiting for the device"), true);
+        break;
+    case EComState::Closed:
+        showState(tr("Closed"), false);
+        break;
+    }
+}
+
+void CStatusLine::SetOpenFailed(const QString& reason)
+{
+    showState(tr("Open failed: %1").arg(reason), true);
+}
+
+void CStatusLine::showState(const QString& text, bool warning)
+{
+    static_cast<CElidedLabel*>(m_state)->setFullText(text);
+    markWarning(m_state, warning);
+}
+
+void CStatusLine::markWarning(QWidget* field, bool warning)
+{
+    // A dark red on a light theme, a light one on a dark theme.
+    QPalette palette = this->palette();
+    if (warning) {
+        const bool dark = palette.color(QPalette::Window).lightness() < 128;
+        palette.setColor(QPalette::WindowText, dark ? QColor(0xFF, 0x70, 0x70) : QColor(0xB0, 0x00, 0x00));
+    }
+    field->setPalette(palette);
+}
+
+void CStatusLine::SetReadingsToday(int count, const QString& lastReading)
+{
+    m_readings->setText(tr("Readings today: %1").arg(count));
+    m_last->setText(lastReading.isEmpty() ? tr("Last reading: none")
+                                          : tr("Last reading: %1").arg(lastReading));
+}
+
+void CStatusLine::SetStoreWaiting(int waiting, const QString& error)
+{
+    m_store->setVisible(waiting > 0);
+    m_store->setText(waiting > 0 ? tr("%n reading(s) waiting to be stored", nullptr, waiting) : QString());
+    m_store->setToolTip(error);
+    markWarning(m_store, waiting > 0);
+}
+
+void CStatusLine::SetServer(const QString& text, bool warning, const QString& error)
+{
+    m_server->setVisible(!text.isEmpty());
+    m_server->setText(text);
+    m_server->setToolTip(error);
+    markWarning(m_server, warning);
+}
+
+QString CStatusLine::portText() const
+{
+    return m_port->text();
+}
+
+QString CStatusLine::lineText() const
+{
+    return m_line->text();
+}
+
+QString CStatusLine::stateText() const
+{
+    return static_cast<const CElidedLabel*>(m_state)->fullText();
+}
+
+QString CStatusLine::readingsText() const
+{
+    return m_readings->text();
+}
+
+QString CStatusLine::lastReadingText() const
+{
+    return m_last->text();
+}
+
+QString CStatusLine::storeText() const
+{
+    return m_store->text();
+}
+
+QString CStatusLine::serverText() const
+{
+    return m_server->text();
+}
