@@ -10,6 +10,7 @@ inline constexpr int kLangSimplified = 32782;
 inline constexpr int kLangTraditional = 32783;
 inline constexpr int kLangEnglish = 32784;
 inline constexpr int kAbout = 16;
+inline constexpr int kRequest = 32790; // asks the scale for its weight
 
 inline constexpr int kExport = 40005;
 inline constexpr int kDelete = 40004;

@@ -126,9 +126,11 @@ int CTarelogApp::InstallLanguage(const CSettingsStore& store)
 QStringList CTarelogApp::RelaunchArguments(const SStartOptions& options)
 {
     QStringList arguments;
-    if (options.demo)
+    if (options.demo) {
         arguments << QStringLiteral("--demo"); // the demo starts its own virtual scale again
-    else if (!options.connectPort.isEmpty()) {
+        if (options.requestOnly)
+            arguments << QStringLiteral("--request-only");
+    } else if (!options.connectPort.isEmpty()) {
         arguments << QStringLiteral("--connect") << options.connectPort << QStringLiteral("--baud")
                   << QString::number(options.baud);
         if (!options.framing.isEmpty())
@@ -165,7 +167,7 @@ namespace {
 // The demo runs in a folder of its own, with its own settings and database, so
 // that trying the program leaves the operator's readings alone; a virtual scale
 // prints a weighing every two seconds.
-bool prepareDemo(QProcess& scale, QString& port, QString& error)
+bool prepareDemo(QProcess& scale, bool requestOnly, QString& port, QString& error)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                         QStringLiteral("/Tarelog/demo");
@@ -181,6 +183,10 @@ bool prepareDemo(QProcess& scale, QString& port, QString& error)
         store.WriteProfileString(Keys::kSection, Keys::kAdvertUrl,
                                  QString()); // the demo stays off the network
     }
+    // A scale that prints only when asked answers the standard command set's SI.
+    const QString ask = QStringLiteral("SI\\r\\n");
+    if (requestOnly && store.GetProfileString(Keys::kSection, Keys::kScaleRequest).isEmpty())
+        store.WriteProfileString(Keys::kSection, Keys::kScaleRequest, ask);
     const QString simulator = CTarelogApp::SimulatorPath();
     if (simulator.isEmpty()) {
         error = QStringLiteral("the virtual scale tarelog-sim is not beside the program");
@@ -196,8 +202,11 @@ bool prepareDemo(QProcess& scale, QString& port, QString& error)
             ::_exit(1); // it died before the request took hold
     });
 #endif
-    scale.setArguments({QStringLiteral("--format"), QStringLiteral("ticket"), QStringLiteral("--interval"),
-                        QStringLiteral("2000")});
+    QStringList arguments{QStringLiteral("--format"), QStringLiteral("ticket"), QStringLiteral("--interval"),
+                          QStringLiteral("2000")};
+    if (requestOnly)
+        arguments << QStringLiteral("--answer") << ask << QStringLiteral("--interval") << QStringLiteral("0");
+    scale.setArguments(arguments);
     scale.start();
     if (!scale.waitForStarted(5000) || !scale.waitForReadyRead(5000)) {
         error = QStringLiteral("the virtual scale did not start");
@@ -215,7 +224,7 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     QProcess demoScale;
     if (options.demo) {
         QString error;
-        if (!prepareDemo(demoScale, options.connectPort, error)) {
+        if (!prepareDemo(demoScale, options.requestOnly, options.connectPort, error)) {
             std::fprintf(stderr, "tarelog: --demo: %s\n", qPrintable(error));
             return 1;
         }

@@ -16,11 +16,12 @@ class CTarelogApp
 public:
     struct SStartOptions
     {
-        QString connectPort; // --connect: "COMn" or a device path
-        int baud = 9600;     // --baud
-        QString framing;     // --framing: "7E1" and the like; empty keeps the stored one
-        QString flow;        // --flow: "none", "rtscts" or "xonxoff"; empty keeps the stored one
-        bool demo = false;   // --demo: a virtual scale, its own folder and settings
+        QString connectPort;      // --connect: "COMn" or a device path
+        int baud = 9600;          // --baud
+        QString framing;          // --framing: "7E1" and the like; empty keeps the stored one
+        QString flow;             // --flow: "none", "rtscts" or "xonxoff"; empty keeps the stored one
+        bool demo = false;        // --demo: a virtual scale, its own folder and settings
+        bool requestOnly = false; // --request-only: the demo's scale prints only when asked
         // --server, --station: for this run, over what the settings say.
         std::optional<QString> server;
         std::optional<QString> station;

@@ -19,6 +19,7 @@
 #include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
 #include "serial/PortOpenError.h"
+#include "serial/RequestCommand.h"
 #include "serial/SerialException.h"
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
@@ -40,6 +41,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QShortcut>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +84,7 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     , m_options(options)
     , m_decoder(m_layout, m_reading, options.scaleCodePage)
     , m_committer(m_decoder)
+    , m_requester(m_decoder, [this](const QByteArray& bytes) { return m_port.Write(bytes); })
 {
     setObjectName(QStringLiteral("TarelogDlg"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -120,6 +123,9 @@ void CTarelogDlg::setUp()
     connect(about, &QAction::triggered, this, &CTarelogDlg::OnAbout);
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // F9 asks the scale for its weight, wherever the focus is in the window.
+    auto* request = new QShortcut(QKeySequence(Qt::Key_F9), this);
+    connect(request, &QShortcut::activated, this, &CTarelogDlg::OnRequest);
 
     const CDialogUnits du(font());
     resize(du.x(kTemplateWidth), du.y(kTemplateHeight));
@@ -143,6 +149,8 @@ void CTarelogDlg::setUp()
     PrepareAdvertFiles();
     // 6. The toolbar; everything made so far moves below it.
     createToolbar();
+    m_request = LoadRequestSetting(m_store);
+    applyRequest();
     // The status line, below the list; the window grows by its height.
     m_status = new CStatusLine(this);
     m_status->setGeometry(0, m_list->geometry().bottom() + 1, width(), m_status->height());
@@ -237,6 +245,9 @@ void CTarelogDlg::createToolbar()
         action->setChecked(languageOf[i] == m_options.language);
     }
     m_toolbar->AttachDropDownMenu(languages);
+    // Shown only while a request command is set.
+    m_toolbar->AddButton(Cmd::kRequest, SToolButton::Plain, 3, tr("Weigh"));
+    m_toolbar->SetButtonTip(Cmd::kRequest, tr("Ask the scale for its weight (F9)"));
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CTarelogDlg::onCommand);
 
@@ -488,6 +499,35 @@ void CTarelogDlg::OnServerSettings(QWidget* parent)
     startForwarder();
 }
 
+void CTarelogDlg::applyRequest()
+{
+    // A command stored by hand that does not decode sends nothing.
+    const SRequestCommand command = DecodeRequestCommand(m_request.command);
+    m_requester.setCommand(command.bytes);
+    m_requester.setInterval(m_request.intervalSeconds);
+    m_toolbar->SetButtonVisible(Cmd::kRequest, !command.bytes.isEmpty());
+}
+
+void CTarelogDlg::OnRequest()
+{
+    switch (m_requester.requestNow()) {
+    case CScaleRequester::EResult::Sent:
+    case CScaleRequester::EResult::Waiting:
+        break; // the answer becomes a row as every printout does
+    case CScaleRequester::EResult::NoCommand:
+        m_tip->ShowTipAtCursor(tr("No request command is set: choose one in the Connect panel."),
+                               kReasonTipTimeoutMs);
+        break;
+    case CScaleRequester::EResult::PortClosed:
+        m_tip->ShowTipAtCursor(tr("Open the scale's port first."), kReasonTipTimeoutMs);
+        break;
+    case CScaleRequester::EResult::Failed:
+        m_tip->ShowTipAtCursor(tr("The request could not be sent: the scale's port is not connected."),
+                               kReasonTipTimeoutMs);
+        break;
+    }
+}
+
 void CTarelogDlg::OnPortState(void* user, EComState state)
 {
     auto* self = static_cast<CTarelogDlg*>(user);
@@ -526,6 +566,7 @@ void CTarelogDlg::onDeviceBack()
 // closed, from the choice the connect panel would start with.
 void CTarelogDlg::showPort()
 {
+    m_requester.setPortOpen(m_port.IsOpen());
     SPortSettings line = m_port.IsOpen() ? m_port.Settings() : m_line;
     if (!m_port.IsOpen())
         line.baud = CConnectDlg::BaudRateForIndex(m_baudIndex);
@@ -562,6 +603,9 @@ void CTarelogDlg::onCommand(int id)
     case Cmd::kLangEnglish:
         OnLanguage(LangEnglish);
         break;
+    case Cmd::kRequest:
+        OnRequest();
+        break;
     default:
         break;
     }
@@ -570,8 +614,14 @@ void CTarelogDlg::onCommand(int id)
 void CTarelogDlg::OnConnect()
 {
     CConnectDlg panel(m_portIndex, m_baudIndex, m_line, m_port.IsOpen(), this);
+    panel.setRequest(m_request.command, m_request.intervalSeconds);
     if (panel.exec() != QDialog::Accepted)
         return;
+    if (const SRequestSetting chosen{panel.requestCommand(), panel.requestInterval()}; chosen != m_request) {
+        m_request = chosen;
+        SaveRequestSetting(m_store, m_request);
+        applyRequest();
+    }
     if (m_port.IsOpen()) {
         m_port.Close();
         showPort();
@@ -726,6 +776,7 @@ void CTarelogDlg::runCloseSequence()
         return;
     m_closed = true;
     SaveWindowGeometry(m_store, kWindowName, saveGeometry());
+    m_requester.setPortOpen(false);
     if (m_port.IsOpen())
         m_port.Close();
     m_port.SetStateCallback(nullptr, nullptr);

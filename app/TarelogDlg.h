@@ -4,9 +4,11 @@
 #include "capture/PrintoutHistory.h"
 #include "capture/ReadingCommitter.h"
 #include "capture/ScaleDecoder.h"
+#include "capture/ScaleRequester.h"
 #include "controls/AnchorLayout.h"
 #include "serial/ComPort.h"
 #include "settings/ServerSettings.h"
+#include "settings/SettingsStore.h"
 #include "store/Database.h"
 #include "store/ServerForwarder.h"
 
@@ -72,6 +74,8 @@ public:
     void OnRecords();
     void OnLanguage(int language);
     void OnAbout();
+    // The Weigh button and F9: the request command goes to the scale once.
+    void OnRequest();
     // The server panel: where the readings go besides Tarelog.db. On OK the
     // choice is stored and the forwarder starts over with it.
     void OnServerSettings(QWidget* parent = nullptr);
@@ -113,6 +117,8 @@ public:
     // The framing and flow control chosen last (stored as ScaleFraming, ScaleFlow).
     const SPortSettings& lineSettings() const { return m_line; }
     CStatusLine* statusLine() const { return m_status; }
+    CScaleRequester& requester() { return m_requester; }
+    const SRequestSetting& requestSetting() const { return m_request; }
 
     static const QEvent::Type ReloadTodayEvent;
 
@@ -148,6 +154,9 @@ private:
     void startForwarder();
     void onServerStateChanged(const SServerState& state);
     void showServerState();
+    // Hands the stored request command and interval to the requester; the Weigh
+    // button shows while there is a command.
+    void applyRequest();
 
     CSettingsStore& m_store;
     SOptions m_options;
@@ -156,6 +165,8 @@ private:
     CScaleDecoder m_decoder;
     CPrintoutHistory m_printouts; // the scale's last bursts, raw, for the settings dialog
     CReadingCommitter m_committer;
+    CScaleRequester m_requester;
+    SRequestSetting m_request;
     CServerForwarder m_forwarder;
     SServerSettings m_server;
     SServerState m_serverState;

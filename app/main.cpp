@@ -18,7 +18,9 @@ const char* const kUsage =
     "                                           run the program; PORT is COMn or a device path,\n"
     "                                           opened at start at RATE (default 9600) with the\n"
     "                                           framing and flow control given (default: as stored)\n"
-    "  tarelog --demo                           run it with a virtual scale, in a demo folder of its own\n"
+    "  tarelog --demo [--request-only]          run it with a virtual scale, in a demo folder of its own;\n"
+    "                                           with --request-only the scale prints only when asked\n"
+    "                                           (Weigh button, F9, or the interval in the connect panel)\n"
     "  tarelog ... [--server CONNINFO] [--station NAME]\n"
     "                                           send the readings on to a PostgreSQL server (a libpq\n"
     "                                           connection string or postgresql:// URL, no password)\n"
@@ -60,6 +62,10 @@ int main(int argc, char* argv[])
         }
         if (a == "--demo") {
             options.demo = true;
+            continue;
+        }
+        if (a == "--request-only") {
+            options.requestOnly = true;
             continue;
         }
         if ((a == "--server" || a == "--station") && i + 1 < argc) {
@@ -110,6 +116,11 @@ int main(int argc, char* argv[])
             continue;
         }
         std::fprintf(stderr, "tarelog: unknown argument \"%s\"\n%s", argv[i], kUsage);
+        return 2;
+    }
+    if (options.requestOnly && !options.demo) {
+        std::fprintf(stderr, "tarelog: --request-only goes with --demo; for a real scale choose the "
+                             "request in the connect panel\n");
         return 2;
     }
 

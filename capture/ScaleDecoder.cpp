@@ -185,6 +185,7 @@ void CScaleDecoder::completeLine(IDecoderHost* host, Clock::time_point now)
             if (m_burstLines > 0 && now - m_lastLine >= m_burstEnd)
                 m_sealed.push_back(sealLocked(m_lastLine + m_burstEnd));
             ++m_burstLines;
+            ++m_linesCompleted;
             m_lastLine = now;
         }
         // A hand-edited skip count can be any number, however large or negative;
@@ -293,6 +294,12 @@ void CScaleDecoder::sealBurstInProgress(Clock::time_point now)
     std::lock_guard guard(m_burstLock);
     if (m_burstEnd.count() > 0 && m_burstLines > 0)
         m_sealed.push_back(sealLocked(std::min(now, m_lastLine + m_burstEnd)));
+}
+
+quint64 CScaleDecoder::linesCompleted() const
+{
+    std::lock_guard guard(m_burstLock);
+    return m_linesCompleted;
 }
 
 bool CScaleDecoder::burstInProgress() const

@@ -73,6 +73,9 @@ public:
     void sealBurstInProgress(Clock::time_point now);
     // Lines have completed since the last burst was taken: a printout is arriving.
     bool burstInProgress() const;
+    // Lines completed since the decoder was made (live capture): a new value
+    // means the scale has printed since it was last read.
+    quint64 linesCompleted() const;
 
     // Layout access for the user-interface thread. The decoder writes lineNameAuto
     // and reads skipLines and lineType, so these go through the burst lock.
@@ -117,6 +120,7 @@ private:
     std::chrono::system_clock::time_point m_wallAnchor;
     std::array<QString, kUserParamCount> m_operatorParams;
     std::deque<SSealedBurst> m_sealed;
+    quint64 m_linesCompleted = 0;
 };
 
 // The data callback registered on the serial port. user is the IDecoderHost

@@ -87,6 +87,8 @@ void CToolBarEx::AddButton(int commandId, int style, int image, const QString& t
     button.image = image;
     button.text = text;
     button.dropDownMenu.reset();
+    button.tip.clear();
+    button.hidden = false;
     SToolButton& separator = m_records[static_cast<size_t>(m_count + 1)];
     separator.commandId = 0;
     separator.style = SToolButton::Separator;
@@ -183,9 +185,45 @@ void CToolBarEx::ApplyButtons()
                              ButtonSize.height());
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         button->installEventFilter(this);
+        button->setToolTip(record.tip);
         m_layout->insertWidget(stretchIndex + static_cast<int>(m_items.size()), button);
         m_items.append({ItemButton, i, button});
     }
+    for (int i = 0; i < m_count; ++i)
+        if (m_records[static_cast<size_t>(i)].hidden)
+            showRecord(i, false);
+}
+
+void CToolBarEx::SetButtonTip(int commandId, const QString& tip)
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (m_records[static_cast<size_t>(i)].commandId != commandId)
+            continue;
+        m_records[static_cast<size_t>(i)].tip = tip;
+        for (const Item& item : m_items)
+            if (item.record == i)
+                item.widget->setToolTip(tip);
+    }
+}
+
+void CToolBarEx::SetButtonVisible(int commandId, bool visible)
+{
+    for (int i = 0; i < m_count; ++i) {
+        if (m_records[static_cast<size_t>(i)].commandId != commandId ||
+            m_records[static_cast<size_t>(i)].style == SToolButton::Separator)
+            continue;
+        m_records[static_cast<size_t>(i)].hidden = !visible;
+        showRecord(i, visible);
+    }
+}
+
+void CToolBarEx::showRecord(int record, bool visible)
+{
+    const bool followedBySeparator =
+        record + 1 < m_count && m_records[static_cast<size_t>(record + 1)].style == SToolButton::Separator;
+    for (const Item& item : m_items)
+        if (item.record == record || (followedBySeparator && item.record == record + 1))
+            item.widget->setVisible(visible);
 }
 
 CToolBarEx::ItemKind CToolBarEx::itemKind(int item) const

@@ -28,6 +28,8 @@ struct SToolButton
     int image = 0;                       // icon index; for a separator its width in pixels
     QString text;                        // caption under the icon, may be empty
     std::unique_ptr<QMenu> dropDownMenu; // owned popup of a drop-down button
+    QString tip;                         // the button's tooltip, may be empty
+    bool hidden = false;                 // left out of the bar, with its separator
 };
 
 // The bar of large command buttons along the top of a window: 60 x 55 buttons
@@ -62,6 +64,11 @@ public:
     // Rebuilds the items from the table: item 0 is a separator as wide as the
     // last record, item i shows record i - 1.
     void ApplyButtons();
+
+    // The tooltip of the button with this command, and whether it shows (a
+    // hidden button leaves no gap: its separator goes with it).
+    void SetButtonTip(int commandId, const QString& tip);
+    void SetButtonVisible(int commandId, bool visible);
 
     // Opens the drop-down menu of every record with this command id that has
     // one, under the left edge of its button.
@@ -100,6 +107,8 @@ private:
     };
 
     void clearItems();
+    // Shows or hides a record's items: the button and the separator after it.
+    void showRecord(int record, bool visible);
     QIcon imageAt(int index) const;
 
     std::array<SToolButton, MaxRecords> m_records;

@@ -85,6 +85,11 @@ void CComPort::Close()
     m_open.store(false, std::memory_order_release);
 }
 
+bool CComPort::Write(const QByteArray& bytes)
+{
+    return m_reader && m_reader->Write(bytes);
+}
+
 EComState CComPort::State() const
 {
     return m_reader ? m_reader->State() : EComState::Closed;

@@ -5,6 +5,7 @@
 #include "serial/PortOpenError.h"
 #include "serial/PortSettings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <atomic>
@@ -49,6 +50,11 @@ public:
     // True while the device is open and read.
     bool IsReceiving() const { return State() == EComState::Connected; }
     EComState State() const;
+
+    // Sends a short command to the device from the reader's side (see
+    // CReadComThread::Write). False when the port is closed, the device is away,
+    // or too much waits already. Called on the thread that opens and closes.
+    bool Write(const QByteArray& bytes);
 
     // Take effect for the next call; null drops chunks (or state changes). Kept across Close/Open.
     void SetCallback(ComDataCallback callback, void* user);

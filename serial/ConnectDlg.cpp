@@ -3,8 +3,14 @@
 #include "controls/ComboBoxMy.h"
 #include "controls/DialogUnits.h"
 #include "serial/EnumSerialPorts.h"
+#include "serial/RequestCommand.h"
 
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QSpinBox>
 
 namespace {
 // The rows, in dialog units, and the border kept around them.
@@ -100,7 +106,43 @@ void CConnectDlg::createControls()
     m_flowList->addItem(tr("XON/XOFF"), int(EFlowControl::XonXoff));
     place(m_flowList, 195, y, kRowWidth - 195, kRowHeight);
 
-    setFixedSize(du.x(kRowWidth + 2 * kMargin), du.y(2 * kRowHeight + kRowGap + 2 * kMargin));
+    // The third row: what asks a scale that prints only when asked, and how often.
+    constexpr int y3 = 2 * (kRowHeight + kRowGap);
+    auto* requestLabel = new QLabel(tr("Request:"), this);
+    place(requestLabel, 0, y3 + 2, 40, 10);
+    m_requestList = new QComboBox(this);
+    m_requestList->setObjectName(QStringLiteral("requestList"));
+    m_requestList->setEditable(true);
+    m_requestList->setInsertPolicy(QComboBox::NoInsert);
+    m_requestList->lineEdit()->setPlaceholderText(tr("none: the scale prints by itself"));
+    m_requestList->setToolTip(tr("Sent to the scale by the Weigh button, by F9 and at the interval. "
+                                 "Escapes: \\r \\n \\t \\e (ESC) \\xHH"));
+    m_requestList->addItem(tr("(none)"), QString());
+    for (const SRequestPreset& preset : RequestPresets())
+        m_requestList->addItem(
+            QStringLiteral("%1  %2").arg(QString::fromLatin1(preset.text),
+                                         QCoreApplication::translate("RequestCommand", preset.label)),
+            QString::fromLatin1(preset.text));
+    // A listed command puts the command alone in the field.
+    connect(m_requestList, &QComboBox::activated, this,
+            [this](int index) { m_requestList->setEditText(m_requestList->itemData(index).toString()); });
+    place(m_requestList, 42, y3, 150, kRowHeight);
+    requestLabel->setBuddy(m_requestList);
+
+    auto* intervalLabel = new QLabel(tr("Every:"), this);
+    intervalLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    place(intervalLabel, 195, y3 + 2, 30, 10);
+    m_intervalBox = new QSpinBox(this);
+    m_intervalBox->setObjectName(QStringLiteral("requestInterval"));
+    m_intervalBox->setRange(0, kMaxRequestIntervalSeconds);
+    m_intervalBox->setSuffix(tr(" s"));
+    m_intervalBox->setSpecialValueText(tr("Off"));
+    m_intervalBox->setToolTip(tr("Send the request every so many seconds while the port is open (Off: "
+                                 "only by the button and F9)."));
+    place(m_intervalBox, 228, y3, kRowWidth - 228, kRowHeight);
+    intervalLabel->setBuddy(m_intervalBox);
+
+    setFixedSize(du.x(kRowWidth + 2 * kMargin), du.y(3 * kRowHeight + 2 * kRowGap + 2 * kMargin));
 }
 
 void CConnectDlg::OnInitDialog(bool portIsOpen)
@@ -135,8 +177,32 @@ void CConnectDlg::OnInitDialog(bool portIsOpen)
     }
 }
 
+void CConnectDlg::setRequest(const QString& command, int intervalSeconds)
+{
+    m_requestList->setCurrentIndex(-1);
+    m_requestList->setEditText(command);
+    m_intervalBox->setValue(intervalSeconds);
+}
+
+QString CConnectDlg::requestCommand() const
+{
+    return m_requestList->currentText();
+}
+
+int CConnectDlg::requestInterval() const
+{
+    return m_intervalBox->value();
+}
+
 void CConnectDlg::OnOpenClose()
 {
+    // A command that does not give bytes is never stored: the operator mends it here.
+    const SRequestCommand request = DecodeRequestCommand(m_requestList->currentText());
+    if (!request.ok()) {
+        QMessageBox::warning(this, windowTitle(), request.error);
+        m_requestList->setFocus();
+        return;
+    }
     m_portIndex = m_portList->currentIndex();
     m_baudIndex = m_baudList->currentIndex();
     // The framing lists always hold a choice: the stored one, or 8N1 without flow control.

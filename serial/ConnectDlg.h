@@ -12,10 +12,12 @@
 class CComboBoxMy;
 class QComboBox;
 class QPushButton;
+class QSpinBox;
 
 // The connect panel: a row with the port list, the baud list and the
 // Open/Close button, and below it the line's framing (data bits, parity, stop
-// bits) and flow control. It only records the operator's choice; the main
+// bits) and flow control, and below that the command that asks the scale for
+// its weight and how often it is sent. It only records the operator's choice; the main
 // window opens or closes the port afterwards.
 class CConnectDlg : public QDialog
 {
@@ -44,6 +46,14 @@ public:
     // The rate at a baud index, 0 for an index outside the table.
     static int BaudRateForIndex(int index);
 
+    // The request command (text with escapes) and its interval in seconds, shown
+    // in the third row; they stay open to change while the port is open. After
+    // the button has ended the panel, requestCommand() and requestInterval()
+    // hold the operator's choice, the command checked.
+    void setRequest(const QString& command, int intervalSeconds);
+    QString requestCommand() const;
+    int requestInterval() const;
+
 public slots:
     void OnOpenClose();
 
@@ -65,4 +75,6 @@ private:
     QComboBox* m_parityList = nullptr;
     QComboBox* m_stopBitsList = nullptr;
     QComboBox* m_flowList = nullptr;
+    QComboBox* m_requestList = nullptr;
+    QSpinBox* m_intervalBox = nullptr;
 };

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 #include <ctime>
@@ -27,6 +28,7 @@ struct CReadComThread::SShared
     QString reopenPath;
     SPortSettings settings;
     int stopFd = -1;      // eventfd; readable once Stop() wants the loop to end
+    int writeFd = -1;     // eventfd; readable when Write() has queued bytes
     QString goneTerminal; // a pseudo-terminal that went away (/dev/pts/N), else empty
     timespec goneAt{};    // when, on the clock file times follow
 
@@ -42,6 +44,9 @@ struct CReadComThread::SShared
     void* user = nullptr;
     ComStateCallback stateCallback = nullptr;
     void* stateUser = nullptr;
+    std::deque<QByteArray> writes; // waiting to be written, oldest first
+    int written = 0;
+    int droppedWrites = 0;
 
     unsigned char buffer[kChunkSize] = {};
 
@@ -49,6 +54,8 @@ struct CReadComThread::SShared
     {
         if (stopFd >= 0)
             ::close(stopFd);
+        if (writeFd >= 0)
+            ::close(writeFd);
     }
 
     // Runs call (a callback) through the gate. False when the loop must end.
@@ -106,6 +113,8 @@ struct CReadComThread::SShared
     }
 
     bool readUntilGone();
+    // Writes what Write() queued. False when the device failed a write.
+    bool writeQueued(int portFd);
     bool deviceGone();
     bool waitForDevice();
 };
@@ -136,7 +145,8 @@ CReadComThread::CReadComThread(std::unique_ptr<CSerialPort> port, const QString&
     m_shared->reopenPath = reopenPath;
     m_shared->settings = settings;
     m_shared->stopFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    if (m_shared->stopFd < 0)
+    m_shared->writeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    if (m_shared->stopFd < 0 || m_shared->writeFd < 0)
         CSerialException::ThrowSerialException();
 }
 
@@ -195,6 +205,36 @@ QString CReadComThread::DevicePath() const
     return m_shared->devicePath;
 }
 
+bool CReadComThread::Write(const QByteArray& bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > kMaxWriteSize)
+        return false;
+    {
+        std::lock_guard lock(m_shared->gate);
+        if (!m_shared->started || m_shared->finished || m_shared->stopping ||
+            m_shared->state != EComState::Connected ||
+            m_shared->writes.size() >= static_cast<size_t>(kMaxQueuedWrites))
+            return false;
+        m_shared->writes.push_back(bytes);
+    }
+    const std::uint64_t one = 1;
+    while (::write(m_shared->writeFd, &one, sizeof one) < 0 && errno == EINTR) {
+    }
+    return true;
+}
+
+int CReadComThread::WrittenCount() const
+{
+    std::lock_guard lock(m_shared->gate);
+    return m_shared->written;
+}
+
+int CReadComThread::DroppedWriteCount() const
+{
+    std::lock_guard lock(m_shared->gate);
+    return m_shared->droppedWrites;
+}
+
 bool CReadComThread::Stop(std::chrono::milliseconds deadline)
 {
     if (!m_thread.joinable())
@@ -228,7 +268,7 @@ bool CReadComThread::Stop(std::chrono::milliseconds deadline)
 bool CReadComThread::SShared::readUntilGone()
 {
     const int portFd = port->Handle();
-    pollfd fds[2] = {{portFd, POLLIN, 0}, {stopFd, POLLIN, 0}};
+    pollfd fds[3] = {{portFd, POLLIN, 0}, {stopFd, POLLIN, 0}, {writeFd, POLLIN, 0}};
     int filled = 0;
     Clock::time_point lastByte;
     for (;;) {
@@ -238,8 +278,8 @@ bool CReadComThread::SShared::readUntilGone()
                 lastByte + std::chrono::milliseconds(kSilenceMs) - Clock::now());
             timeout = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
         }
-        fds[0].revents = fds[1].revents = 0;
-        const int ready = ::poll(fds, 2, timeout);
+        fds[0].revents = fds[1].revents = fds[2].revents = 0;
+        const int ready = ::poll(fds, 3, timeout);
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
@@ -247,6 +287,12 @@ bool CReadComThread::SShared::readUntilGone()
         }
         if (fds[1].revents != 0)
             return false;
+        if (fds[2].revents != 0) {
+            if (!writeQueued(portFd))
+                break; // the device failed the write: it went away
+            if (fds[0].revents == 0)
+                continue;
+        }
         if (ready == 0) {
             // Timed out: filled > 0, but the clock decides whether the line was
             // silent for the whole interval (poll rounds to milliseconds).
@@ -282,12 +328,80 @@ bool CReadComThread::SShared::readUntilGone()
     return true;
 }
 
+bool CReadComThread::SShared::writeQueued(int portFd)
+{
+    std::uint64_t count = 0;
+    while (::read(writeFd, &count, sizeof count) < 0 && errno == EINTR) {
+    }
+    for (;;) {
+        QByteArray bytes;
+        {
+            std::lock_guard lock(gate);
+            if (writes.empty() || stopping)
+                return true;
+            bytes = std::move(writes.front());
+            writes.pop_front();
+        }
+        // The device is non-blocking: what the line cannot take yet is waited for,
+        // but never longer than the command's time, so the reading goes on.
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
+        qsizetype done = 0;
+        bool failed = false;
+        while (done < bytes.size()) {
+            const ssize_t n =
+                ::write(portFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (n > 0) {
+                done += n;
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN) {
+                failed = true;
+                break;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0)
+                break;
+            pollfd out[2] = {{portFd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
+            if (::poll(out, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
+                failed = true;
+                break;
+            }
+            if (out[1].revents != 0)
+                break; // Stop(): the loop sees the signal next
+            if (out[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
+                failed = true;
+                break;
+            }
+        }
+        std::lock_guard lock(gate);
+        if (done == bytes.size()) {
+            ++written;
+        } else {
+            ++droppedWrites;
+            if (failed) {
+                droppedWrites += static_cast<int>(writes.size());
+                writes.clear();
+                return false;
+            }
+        }
+    }
+}
+
 // The one way a device is given up while the port stays open: the device is
 // released (and with it its lock file) and the owner learns we are waiting.
 // False when the loop must end.
 bool CReadComThread::SShared::deviceGone()
 {
     goneTerminal = port->IsPseudoTerminal() ? port->DeviceNode() : QString();
+    {
+        // A request meant for the device that went is not sent to the next one.
+        std::lock_guard lock(gate);
+        droppedWrites += static_cast<int>(writes.size());
+        writes.clear();
+    }
     ::clock_gettime(CLOCK_REALTIME_COARSE, &goneAt);
     port->Close();
     return report(EComState::Waiting);

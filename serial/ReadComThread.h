@@ -4,6 +4,7 @@
 #include "serial/ComStateCallback.h"
 #include "serial/PortSettings.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <chrono>
@@ -23,6 +24,11 @@ class CSerialPort;
 // a device at the reopen path, trying twice a second, and opens it with the same
 // settings. Stop() ends the waiting as it ends the reading.
 //
+// Writes (a request to the scale) go through the same thread: Write() queues
+// the bytes and wakes it, and it writes them between reads, each command
+// within kWriteTimeoutMs. A write error is a device that went away; a command
+// the line would not take in time (flow control holding it back) is dropped.
+//
 // A pseudo-terminal that went away never comes back: its number goes to the
 // next terminal made, anyone's. One is opened again only through a link that
 // now leads to another terminal, or was made after it went (a virtual scale
@@ -34,6 +40,9 @@ public:
     static constexpr int kChunkSize = 2048;
     static constexpr int kSilenceMs = 50;
     static constexpr int kReopenIntervalMs = 500;
+    static constexpr int kWriteTimeoutMs = 1000;
+    static constexpr int kMaxQueuedWrites = 8;
+    static constexpr int kMaxWriteSize = 256;
 
     // port: open. reopenPath: where a device that went away is looked for (its
     // /dev/serial/by-id link, or the path it was opened at).
@@ -53,6 +62,15 @@ public:
     // the thread is left to end by itself as soon as that call returns, and the
     // result is false. Harmless when not started or already stopped.
     bool Stop(std::chrono::milliseconds deadline);
+
+    // Queues bytes for the device. False, queueing nothing, unless the device is
+    // connected, the bytes are 1..kMaxWriteSize long and fewer than
+    // kMaxQueuedWrites commands wait. Any thread.
+    bool Write(const QByteArray& bytes);
+    // Commands written to the device in full, and those dropped (timed out or
+    // lost with the device), since Start.
+    int WrittenCount() const;
+    int DroppedWriteCount() const;
 
     // True while the thread runs (reading or waiting for the device).
     bool IsRunning() const;

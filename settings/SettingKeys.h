@@ -40,6 +40,11 @@ inline const QString kStation = QStringLiteral("Station");
 // control: "none", "rtscts" or "xonxoff". Files without them open 8N1, no flow control.
 inline const QString kScaleFraming = QStringLiteral("ScaleFraming");
 inline const QString kScaleFlow = QStringLiteral("ScaleFlow");
+// The command that asks the scale for its weight, as text with escapes
+// ("SI\r\n"; empty: none), and how often it is sent (seconds; 0: only by the
+// button and F9).
+inline const QString kScaleRequest = QStringLiteral("ScaleRequest");
+inline const QString kScaleRequestInterval = QStringLiteral("ScaleRequestInterval");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.

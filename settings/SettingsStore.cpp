@@ -1,6 +1,9 @@
 #include "settings/SettingsStore.h"
 
+#include "serial/RequestCommand.h"
 #include "settings/SettingKeys.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -146,6 +149,23 @@ void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>&
     // Every key holds the latest label after each commit; the file is rewritten only when one changed.
     if (changed)
         s.sync();
+}
+
+SRequestSetting LoadRequestSetting(const CSettingsStore& store)
+{
+    SRequestSetting request;
+    request.command = store.GetProfileString(Keys::kSection, Keys::kScaleRequest);
+    request.intervalSeconds = std::clamp(store.GetProfileInt(Keys::kSection, Keys::kScaleRequestInterval, 0),
+                                         0, kMaxRequestIntervalSeconds);
+    return request;
+}
+
+void SaveRequestSetting(CSettingsStore& store, const SRequestSetting& request)
+{
+    QSettings& s = store.settings();
+    s.setValue(fullKey(Keys::kSection, Keys::kScaleRequest), request.command);
+    s.setValue(fullKey(Keys::kSection, Keys::kScaleRequestInterval), request.intervalSeconds);
+    s.sync();
 }
 
 void SavePortChoice(CSettingsStore& store, int portIndex, int baudIndex, const SPortSettings& line)

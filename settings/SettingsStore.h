@@ -42,6 +42,17 @@ struct SStoredSetup
     SLineLayout layout;
 };
 
+// The request command as the operator wrote it (escapes and all) and its
+// interval in seconds, 0..kMaxRequestIntervalSeconds.
+struct SRequestSetting
+{
+    QString command;
+    int intervalSeconds = 0;
+    bool operator==(const SRequestSetting&) const = default;
+};
+SRequestSetting LoadRequestSetting(const CSettingsStore& store);
+void SaveRequestSetting(CSettingsStore& store, const SRequestSetting& request);
+
 // Reads ScaleComPort, ScaleComBaud, the framing and the layout in their order.
 // Indexes are taken as stored; whoever uses one as an index checks its range.
 SStoredSetup LoadSetup(const CSettingsStore& store);

@@ -1,4 +1,5 @@
 // tarelog-sim: a virtual scale on a pseudo-terminal.
+#include "serial/RequestCommand.h"
 #include "tools/ScaleSimulator.h"
 
 #include <QCommandLineParser>
@@ -113,26 +114,43 @@ struct SLine
         pollfd p{master, POLLIN, 0};
         return ::poll(&p, 1, 0) >= 0 && !(p.revents & POLLHUP);
     }
-    // XON/XOFF from the listener: DC3 stops the scale, DC1 lets it go on.
-    void readHandshake(bool& stopped) const
+    // What the listener sent: with XON/XOFF, DC3 stops the scale and DC1 lets it
+    // go on; everything else collects in heard, where a request is looked for.
+    void readListener(bool xonXoff, bool& stopped)
     {
         char c[64];
         ssize_t n;
         while ((n = ::read(master, c, sizeof c)) > 0) {
             for (ssize_t i = 0; i < n; ++i) {
-                if (c[i] == 0x13)
+                if (xonXoff && c[i] == 0x13)
                     stopped = true;
-                else if (c[i] == 0x11)
+                else if (xonXoff && c[i] == 0x11)
                     stopped = false;
+                else
+                    heard += c[i];
             }
         }
+        // Only the end can hold the start of a request.
+        if (heard.size() > 1024)
+            heard.remove(0, heard.size() - 1024);
     }
+    // Whether the listener has sent the request since the last time: it is
+    // taken from heard, with everything before it.
+    bool takeRequest(const QByteArray& request)
+    {
+        const qsizetype at = heard.indexOf(request);
+        if (at < 0)
+            return false;
+        heard.remove(0, at + request.size());
+        return true;
+    }
+    QByteArray heard;
 };
 
 // Writes bytes at the pace of the line: one byte per character time (start
 // bit, data bits, parity bit, stop bits). With XON/XOFF it holds back while the
 // listener has said stop. Returns what the line took.
-QByteArray sendPaced(const SLine& line, const QByteArray& bytes, const SPortSettings& settings)
+QByteArray sendPaced(SLine& line, const QByteArray& bytes, const SPortSettings& settings)
 {
     const int fd = line.master;
     QByteArray sent;
@@ -143,7 +161,7 @@ QByteArray sendPaced(const SLine& line, const QByteArray& bytes, const SPortSett
     bool stopped = false;
     while (next < bytes.size() && !g_stop) {
         if (settings.flow == EFlowControl::XonXoff) {
-            line.readHandshake(stopped);
+            line.readListener(true, stopped);
             if (stopped) {
                 const timespec holdFrom = monotonicNow();
                 if (!sleepUntil(addNanos(holdFrom, 1000000LL)))
@@ -188,12 +206,20 @@ int main(int argc, char* argv[])
            "here.\n"
            "Formats: ticket (multi-line ticket after a header line: Date, Time, G, T, N), "
            "ticket-cn (the same with Chinese labels in code page 936), net (one line \"NET 12.50 kg\"), "
-           "st (one line \"ST,GS,+0012.50kg\")."));
+           "st (one line \"ST,GS,+0012.50kg\").\n"
+           "With --answer it also prints a weighing each time it receives that command, as a scale "
+           "asked for its weight does; with --interval 0 as well, only then."));
     parser.addHelpOption();
     const QCommandLineOption formatOption(QStringLiteral("format"), tr("Printout style."), tr("NAME"),
                                           QStringLiteral("ticket"));
-    const QCommandLineOption intervalOption(QStringLiteral("interval"), tr("Time between weighings."),
+    const QCommandLineOption intervalOption(QStringLiteral("interval"),
+                                            tr("Time between weighings (0 with --answer: only when asked)."),
                                             tr("MS"), QStringLiteral("2000"));
+    const QCommandLineOption answerOption(
+        QStringLiteral("answer"),
+        tr("Print a weighing whenever this command arrives, such as SI\\r\\n (escapes as in Tarelog's "
+           "request setting: \\r \\n \\t \\e \\xHH)."),
+        tr("CMD"));
     const QCommandLineOption baudOption(QStringLiteral("baud"), tr("Line speed the printout is paced at."),
                                         tr("RATE"), QStringLiteral("9600"));
     const QCommandLineOption linkOption(QStringLiteral("link"), tr("Also make the device reachable at PATH."),
@@ -215,13 +241,24 @@ int main(int argc, char* argv[])
                                            "pseudo-terminal has no RTS/CTS lines."),
                                         tr("FLOW"), QStringLiteral("none"));
     parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
-                       logOption, framingOption, flowOption});
+                       logOption, framingOption, flowOption, answerOption});
     parser.process(app);
 
     bool ok = true;
     const int interval = parser.value(intervalOption).toInt(&ok);
     if (!ok || interval < 0)
         return fail(tr("--interval wants a number of milliseconds."), 2);
+    QByteArray answerTo;
+    if (parser.isSet(answerOption)) {
+        const SRequestCommand request = DecodeRequestCommand(parser.value(answerOption));
+        if (!request.ok())
+            return fail(tr("--answer: %1").arg(request.error), 2);
+        if (request.bytes.isEmpty())
+            return fail(tr("--answer wants a command, such as SI\\r\\n."), 2);
+        answerTo = request.bytes;
+    }
+    if (interval == 0 && answerTo.isEmpty())
+        return fail(tr("--interval 0 wants --answer: a scale that never prints by itself is asked."), 2);
     SPortSettings settings;
     settings.baud = parser.value(baudOption).toInt(&ok);
     if (!ok || settings.baud <= 0)
@@ -283,18 +320,54 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
 
     // The first weighing comes one interval after start, time enough to connect.
+    const bool printsByItself = interval > 0;
     timespec nextBurst = addNanos(monotonicNow(), interval * 1000000LL);
-    for (int k = 0; (count == 0 || k < count) && sleepUntil(nextBurst); ++k) {
+    bool stopped = false; // XOFF from the listener
+    for (int k = 0; (count == 0 || k < count) && !g_stop; ++k) {
+        // Until the next weighing is due or, for a scale that is asked, the command arrives.
+        bool due = false;
+        bool quit = false;
+        while (!due && !g_stop) {
+            if (answerTo.isEmpty()) {
+                due = sleepUntil(nextBurst);
+                quit = !due;
+                break;
+            }
+            line.readListener(settings.flow == EFlowControl::XonXoff, stopped);
+            if (line.takeRequest(answerTo))
+                break;
+            long long waitMs = 1000;
+            if (printsByItself) {
+                const long long left = nanosBetween(monotonicNow(), nextBurst);
+                if (left <= 0) {
+                    due = true;
+                    break;
+                }
+                waitMs = std::min(waitMs, left / 1000000LL + 1);
+            }
+            if (!line.listened()) {
+                // Nobody listening: the master hangs up, and poll would not wait.
+                sleepUntil(addNanos(monotonicNow(), std::min(waitMs, 20LL) * 1000000LL));
+                continue;
+            }
+            pollfd p{line.master, POLLIN, 0};
+            ::poll(&p, 1, static_cast<int>(waitMs));
+        }
+        if (g_stop || quit)
+            break;
+        const bool asked = !due;
         const QByteArray sent =
             sendPaced(line, CScaleSimulator::OnTheWire(scale.NextBurst(), settings), settings);
         if (log.isOpen()) {
             log.write(sent);
             log.flush();
         }
-        nextBurst = addNanos(nextBurst, interval * 1000000LL);
         const timespec now = monotonicNow();
-        if (nanosBetween(nextBurst, now) > 0)
-            nextBurst = now; // a slow line: the next weighing follows at once
+        if (printsByItself && !asked) {
+            nextBurst = addNanos(nextBurst, interval * 1000000LL);
+            if (nanosBetween(nextBurst, now) > 0)
+                nextBurst = now; // a slow line: the next weighing follows at once
+        }
         if (count > 0 && k + 1 == count) {
             // Closing the master hangs the line up and discards what the listener
             // has not read yet, and from here we cannot see how much that is: give
