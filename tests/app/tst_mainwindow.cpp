@@ -22,9 +22,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QTranslator>
 #include <QtTest>
 
@@ -78,6 +81,20 @@ public:
     void print(const QByteArray& bytes)
     {
         QCOMPARE(::write(m_master, bytes.constData(), size_t(bytes.size())), bytes.size());
+    }
+    // What the program has sent to the scale since the last call.
+    QByteArray heard()
+    {
+        QByteArray got;
+        pollfd p{m_master, POLLIN, 0};
+        while (::poll(&p, 1, 0) > 0 && (p.revents & POLLIN)) {
+            char buffer[256];
+            const ssize_t n = ::read(m_master, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            got.append(buffer, n);
+        }
+        return got;
     }
 
 private:
@@ -909,13 +926,179 @@ private slots:
         QCOMPARE(again->list().horizontalHeader()->sectionSize(3), again->list().ScaledWidth(80));
     }
 
+    QWidget* requestButton(CTarelogDlg& dlg)
+    {
+        CToolBarEx* bar = dlg.toolbar();
+        for (int i = 0; i < bar->itemCount(); ++i)
+            if (bar->itemKind(i) == CToolBarEx::ItemButton && bar->itemCommand(i) == Cmd::kRequest)
+                return bar->itemWidget(i);
+        return nullptr;
+    }
+
+    // The Weigh button, F9 (wherever the focus is) and the interval send
+    // exactly the stored bytes; each answer becomes a row as any printout does.
+    void requestByButtonKeyAndInterval()
+    {
+        m_store->WriteProfileString(Keys::kSection, Keys::kScaleRequest, R"(\x1BP\r)");
+        auto dlg = makeWindow();
+        QWidget* button = requestButton(*dlg);
+        QVERIFY(button && button->isVisible());
+        QVERIFY(button->toolTip().contains("F9"));
+        CPtyScale scale;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
+        QByteArray heard;
+
+        static_cast<QToolButton*>(button)->click();
+        QTRY_COMPARE((heard += scale.heard()), QByteArray("\x1B"
+                                                          "P\r"));
+        scale.print("G: 1.00kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 1);
+
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get())); // F9 belongs to the active window
+        dlg->paramField(0)->setFocus();
+        QTest::keyClick(dlg->paramField(0)->lineEdit(), Qt::Key_F9);
+        QTRY_COMPARE((heard += scale.heard()), QByteArray("\x1B"
+                                                          "P\r\x1B"
+                                                          "P\r"));
+        QCOMPARE(dlg->paramField(0)->currentText(), QString()); // the key typed nothing
+        scale.print("G: 2.00kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 2);
+        QCOMPARE(row(dlg->list(), 1).mid(0, 2), QStringList({"2", " 2.00kg"}));
+
+        // Every second while the port is open; none once it is closed.
+        dlg->port().Close();
+        m_store->WriteProfileInt(Keys::kSection, Keys::kScaleRequestInterval, 1);
+        dlg.reset();
+        heard.clear();
+        scale.heard();
+        dlg = makeWindow();
+        QCOMPARE(dlg->requestSetting().intervalSeconds, 1);
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
+        QTRY_VERIFY_WITH_TIMEOUT((heard += scale.heard()).size() >= 6, 5000);
+        QCOMPARE(heard, QByteArray("\x1B"
+                                   "P\r\x1B"
+                                   "P\r"));
+        answerer_closePort(*dlg);
+        QVERIFY(!dlg->requester().intervalTimer().isActive());
+        scale.heard();
+        QTest::qWait(1300);
+        QCOMPARE(scale.heard(), QByteArray());
+    }
+
+    // Closes the port as the operator does, through the connect panel.
+    void answerer_closePort(CTarelogDlg& dlg)
+    {
+        CModalAnswerer answerer;
+        answerer.onDialog = [](QDialog* d) { d->findChild<QPushButton*>("openCloseButton")->click(); };
+        dlg.OnConnect();
+        QVERIFY(!dlg.isPortOpen());
+    }
+
+    // Without a command (the default) the window is as it always was: no
+    // button, and F9 sends nothing.
+    void noRequestCommandChangesNothing()
+    {
+        m_store->WriteProfileInt(Keys::kSection, Keys::kScaleRequestInterval, 1);
+        auto dlg = makeWindow();
+        QWidget* button = requestButton(*dlg);
+        QVERIFY(button && !button->isVisible());
+        CPtyScale scale;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
+        QVERIFY(!dlg->requester().intervalTimer().isActive());
+        QTRY_VERIFY_WITH_TIMEOUT(!dlg->tip().isShown(), 2000);
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QTest::keyClick(dlg.get(), Qt::Key_F9);
+        QCOMPARE(dlg->tip().text(), QString("No request command is set: choose one in the Connect panel."));
+        QTest::qWait(1300);
+        QCOMPARE(scale.heard(), QByteArray());
+        scale.print("G: 1.00kg\r\n");
+        QTRY_COMPARE(dlg->rowCount(), 1);
+    }
+
+    // The connect panel stores the command and its interval; the Weigh button
+    // appears with a command; a command that does not decode is refused there.
+    void requestChosenInThePanel()
+    {
+        auto dlg = makeWindow();
+        CModalAnswerer answerer;
+        int attempts = 0;
+        QStringList warnings;
+        answerer.onDialog = [&](QDialog* d) {
+            auto* list = d->findChild<QComboBox*>("requestList");
+            auto* interval = d->findChild<QSpinBox*>("requestInterval");
+            auto* button = d->findChild<QPushButton*>("openCloseButton");
+            ++attempts;
+            list->setEditText(R"(SI\q)");
+            {
+                // The warning comes up inside this answer: a second answerer takes it.
+                CModalAnswerer boxes;
+                boxes.onDialog = nullptr;
+                button->click(); // refused: the panel stays
+                warnings = boxes.texts;
+            }
+            QVERIFY(d->isVisible());
+            // A listed command puts the command alone in the field.
+            const int preset = list->findData(QString(R"(SI\r\n)"));
+            QVERIFY(preset > 0);
+            list->setCurrentIndex(preset);
+            emit list->activated(preset);
+            QCOMPARE(list->currentText(), QString(R"(SI\r\n)"));
+            interval->setValue(5);
+            d->findChild<QComboBox*>("portList")->setCurrentIndex(98); // COM99: fails to open, still stored
+            button->click();
+        };
+        dlg->OnConnect();
+        QCOMPARE(attempts, 1);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().contains("\\q"));
+        QVERIFY(answerer.texts.isEmpty());
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kScaleRequest), QString(R"(SI\r\n)"));
+        QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleRequestInterval, -1), 5);
+        QCOMPARE(dlg->requester().command(), QByteArray("SI\r\n"));
+        QVERIFY(requestButton(*dlg)->isVisible());
+    }
+
+    // A scale that prints only when asked logs by the key: one row per answer,
+    // nothing in between.
+    void requestOnlyScaleLogsEachAnswer()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath("scale");
+        QProcess sim;
+        sim.start(QString::fromLocal8Bit(qgetenv("TARELOG_BINARY_DIR")) + "/tools/tarelog-sim",
+                  {"--answer", R"(SI\r\n)", "--interval", "0", "--format", "net", "--baud", "115200",
+                   "--link", link});
+        QVERIFY2(sim.waitForReadyRead(10000), qPrintable(sim.errorString()));
+        m_store->WriteProfileString(Keys::kSection, Keys::kScaleRequest, R"(SI\r\n)");
+        m_store->WriteProfileInt(Keys::kSection, Keys::kSkipLines, 0);
+        auto dlg = makeWindow();
+        SPortSettings line;
+        line.baud = 115200;
+        QVERIFY(dlg->ConnectTo(link, line, nullptr));
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get())); // F9 belongs to the active window
+        for (int n = 1; n <= 3; ++n) {
+            QTest::keyClick(dlg.get(), Qt::Key_F9);
+            QTRY_COMPARE_WITH_TIMEOUT(dlg->rowCount(), n, 5000);
+            const QString weight = row(dlg->list(), n - 1).at(1);
+            QVERIFY2(QRegularExpression("^ +\\d+\\.\\d\\d kg$").match(weight).hasMatch(), qPrintable(weight));
+        }
+        QTest::qWait(1200);
+        QCOMPARE(dlg->rowCount(), 3);
+        QCOMPARE(stored().rowCount(), 3);
+        dlg.reset();
+        sim.terminate();
+        QVERIFY(sim.waitForFinished(10000));
+        QCOMPARE(sim.exitCode(), 0);
+    }
+
     void toolbarAndAnchors()
     {
         auto dlg = makeWindow();
         CToolBarEx* bar = dlg->toolbar();
-        QCOMPARE(bar->itemCount(), 9);
+        QCOMPARE(bar->itemCount(), 11);
         QCOMPARE(bar->itemCommand(1), Cmd::kConnect);
         QCOMPARE(bar->itemCommand(7), Cmd::kLanguageMenu);
+        QCOMPARE(bar->itemCommand(9), Cmd::kRequest);
         QCOMPARE(dlg->minimumWidth(), 450);
         const QRect label2 = dlg->paramLabel(2)->geometry();
         const QRect list = dlg->list().geometry();

@@ -153,6 +153,7 @@ private slots:
     void closeStopsCallbacksAndReopenWorks();
     void closeReturnsWhileACallbackHangs();
     void farEndClosingEndsTheReader();
+    void writesGoOutBetweenReads();
     void replugBehindALink();
     void closingEndsTheWaiting();
     void goneTerminalsNumberIsNotTakenAgain();
@@ -750,6 +751,57 @@ void TestSerialPort::closeReturnsWhileACallbackHangs()
     // Once the abandoned reader has ended, the device is free again.
     CSerialPort again;
     QTRY_VERIFY_WITH_TIMEOUT((again.Open(pty.path, 9600), again.IsOpen()), 5000);
+}
+
+// What the scale's end of the cable received within ms.
+static QByteArray receivedAtMaster(const SPtyPair& pty, int ms)
+{
+    QByteArray got;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) {
+        pollfd p{pty.master, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0) {
+            char buffer[256];
+            const ssize_t n = ::read(pty.master, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+        }
+    }
+    return got;
+}
+
+// A request goes to the scale from the reader's side, byte for byte, while the
+// printout goes on arriving; what cannot go is refused, not queued for later.
+void TestSerialPort::writesGoOutBetweenReads()
+{
+    SPtyPair pty;
+    QVERIFY(pty.ok());
+    SCollector got;
+    CComPort port;
+    port.SetCallback(&SCollector::onData, &got);
+    QVERIFY(!port.Write("SI\r\n")); // closed
+    QVERIFY(port.Open(pty.path, 9600));
+    QVERIFY(!port.Write(QByteArray()));
+    QVERIFY(!port.Write(QByteArray(CReadComThread::kMaxWriteSize + 1, 'x')));
+
+    QVERIFY(pty.write("G: 1.0"));
+    QVERIFY(port.Write("SI\r\n"));
+    QVERIFY(port.Write(QByteArray("\x1B"
+                                  "P\0",
+                                  3)));
+    QVERIFY(pty.write("0kg\r\n"));
+    QCOMPARE(receivedAtMaster(pty, 500), QByteArray("SI\r\n\x1B"
+                                                    "P\0",
+                                                    7));
+    QTRY_COMPARE_WITH_TIMEOUT(got.all(), QByteArray("G: 1.00kg\r\n"), 5000);
+
+    // The device goes away: nothing is taken for it, nor for the one that comes next.
+    ::close(pty.slave);
+    pty.slave = -1;
+    pty.closeMaster();
+    QTRY_COMPARE_WITH_TIMEOUT(port.State(), EComState::Waiting, 5000);
+    QVERIFY(!port.Write("SI\r\n"));
 }
 
 void TestSerialPort::farEndClosingEndsTheReader()

@@ -32,6 +32,11 @@ struct SReceived
         self->bytes.append(reinterpret_cast<const char*>(data), n);
         self->count += n;
     }
+    qsizetype lines()
+    {
+        std::lock_guard guard(lock);
+        return bytes.count("\r\n");
+    }
 };
 
 // G, T and N of a ticket, in hundredths.
@@ -67,6 +72,9 @@ private slots:
     void sevenBitScaleThroughThePort_data();
     void sevenBitScaleThroughThePort();
     void stopsOnTerminate();
+    void answersWhenAsked();
+    void askingOptionsChecked_data();
+    void askingOptionsChecked();
 };
 
 void TestSimulator::burstsFollowTheirStyle_data()
@@ -245,6 +253,62 @@ void TestSimulator::stopsOnTerminate()
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+// A scale that prints only when asked: one weighing per request, whole, and
+// nothing in between; a request cut in two by the line still counts once.
+void TestSimulator::answersWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    QProcess sim;
+    sim.start(simulatorPath(), {"--answer", R"(SI\r\n)", "--interval", "0", "--format", "net", "--baud",
+                                "115200", "--seed", "4", "--link", link});
+    QVERIFY2(sim.waitForReadyRead(10000), qPrintable(sim.errorString()));
+    SReceived got;
+    CComPort port;
+    port.SetCallback(&SReceived::onData, &got);
+    QVERIFY(port.Open(link, 115200));
+    QTest::qWait(600);
+    QCOMPARE(got.count.load(), 0); // silent until asked
+
+    QVERIFY(port.Write("SI\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(got.lines(), 1, 5000);
+    QVERIFY(port.Write("S"));
+    QTest::qWait(100);
+    QVERIFY(port.Write("I\r\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(got.lines(), 2, 5000);
+    QVERIFY(port.Write("P\r\n")); // not its command
+    QTest::qWait(500);
+    {
+        std::lock_guard guard(got.lock);
+        QCOMPARE(got.bytes.count("\r\n"), 2);
+        for (const QByteArray& line : got.bytes.split('\n').mid(0, 2))
+            QVERIFY2(line.startsWith("NET ") && line.endsWith(" kg\r"), line.constData());
+    }
+    port.Close();
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
+}
+
+void TestSimulator::askingOptionsChecked_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("never prints, never asked") << QStringList({"--interval", "0"});
+    QTest::newRow("bad escape") << QStringList({"--answer", R"(SI\q)"});
+    QTest::newRow("empty command") << QStringList({"--answer", ""});
+}
+
+void TestSimulator::askingOptionsChecked()
+{
+    QFETCH(QStringList, arguments);
+    QProcess sim;
+    sim.start(simulatorPath(), arguments);
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 2);
+    QVERIFY(sim.readAllStandardOutput().isEmpty()); // no device was made
+    QVERIFY(sim.readAllStandardError().startsWith("tarelog-sim: --"));
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)
