@@ -157,8 +157,8 @@ void CTarelogDlg::setUp()
     resize(width(), height() + m_status->height());
     showPort();
     // 7. The advert band. It never holds back the rest of the set-up.
-    m_advert =
-        std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft), AdvertUrl(m_store));
+    m_advert = std::make_unique<CAdvertPanel>(this, CAdvertPanel::BandRect(this, kAdvertLeft + m_advertShift),
+                                              AdvertUrl(m_store));
     m_advert->Start();
     if (m_options.startAdvertProbe) {
         m_probe = std::make_unique<CAdvertProbeThread>(AdvertUrl(m_store));
@@ -505,7 +505,18 @@ void CTarelogDlg::applyRequest()
     const SRequestCommand command = DecodeRequestCommand(m_request.command);
     m_requester.setCommand(command.bytes);
     m_requester.setInterval(m_request.intervalSeconds);
-    m_toolbar->SetButtonVisible(Cmd::kRequest, !command.bytes.isEmpty());
+    const bool shown = !command.bytes.isEmpty();
+    m_toolbar->SetButtonVisible(Cmd::kRequest, shown);
+    // The Weigh button stands where the advert band begins: the band gives it room.
+    const int buttonEnd = shown ? m_toolbar->ButtonEnd(Cmd::kRequest) : 0;
+    const int shift = std::max(0, buttonEnd + CToolBarEx::SeparatorWidth - kAdvertLeft);
+    if (shift == m_advertShift)
+        return;
+    if (m_advert && m_advert->browser()) {
+        m_anchors.ShiftLeftEdge(m_advert->browser(), shift - m_advertShift);
+        m_anchors.Resize(width(), height());
+    }
+    m_advertShift = shift;
 }
 
 void CTarelogDlg::OnRequest()

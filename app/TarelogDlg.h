@@ -181,6 +181,7 @@ private:
     int m_baudIndex = 3;
     SPortSettings m_line; // framing and flow control; the rate comes from m_baudIndex
     int m_rowCount = 0;
+    int m_advertShift = 0; // room the advert band gives the Weigh button
     std::array<QString, kSlotCount> m_slotCaptions;
     bool m_relaunch = false;
     bool m_closed = false;

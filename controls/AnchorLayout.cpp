@@ -11,6 +11,13 @@ bool CAnchorLayout::Init(QWidget* parent)
     return true;
 }
 
+void CAnchorLayout::ShiftLeftEdge(QWidget* child, int dx)
+{
+    for (const auto& tag : m_entries)
+        if (tag->window == child)
+            tag->left += dx;
+}
+
 void CAnchorLayout::AddControl(QWidget* child, int xMove, int yMove, int xSize, int ySize)
 {
     if (!child || !m_parent)

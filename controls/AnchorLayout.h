@@ -34,6 +34,9 @@ public:
     // Registers a child with its current geometry. Ignored before Init or
     // without a child.
     void AddControl(QWidget* child, int xMove, int yMove, int xSize, int ySize);
+    // Moves the left edge a child was registered with by dx, its right edge
+    // staying (a band that gives room to a neighbour). Takes effect at the next Resize.
+    void ShiftLeftEdge(QWidget* child, int dx);
     // Lays the children out for a client area of cx by cy pixels. Fails before
     // Init or once the parent is gone; children destroyed since registration
     // are skipped.

@@ -217,6 +217,21 @@ void CToolBarEx::SetButtonVisible(int commandId, bool visible)
     }
 }
 
+int CToolBarEx::ButtonEnd(int commandId) const
+{
+    // Items sit side by side without spacing, after the left margin.
+    int x = m_layout->contentsMargins().left();
+    for (const Item& item : m_items) {
+        if (item.widget->isHidden())
+            continue;
+        x += item.widget->width();
+        if (item.kind == ItemButton && item.record >= 0 &&
+            m_records[static_cast<size_t>(item.record)].commandId == commandId)
+            return x;
+    }
+    return 0;
+}
+
 void CToolBarEx::showRecord(int record, bool visible)
 {
     const bool followedBySeparator =

@@ -69,6 +69,10 @@ public:
     // hidden button leaves no gap: its separator goes with it).
     void SetButtonTip(int commandId, const QString& tip);
     void SetButtonVisible(int commandId, bool visible);
+    // Where the button with this command ends (x of its right edge plus one, in
+    // the bar), from the items' fixed widths: known before the bar is laid out.
+    // 0 when no shown button has the command.
+    int ButtonEnd(int commandId) const;
 
     // Opens the drop-down menu of every record with this command id that has
     // one, under the left edge of its button.

@@ -55,6 +55,38 @@
         <source>XON/XOFF</source>
         <translation>XON/XOFF</translation>
     </message>
+    <message>
+        <source>Request:</source>
+        <translation>Request:</translation>
+    </message>
+    <message>
+        <source>none: the scale prints by itself</source>
+        <translation>none: the scale prints by itself</translation>
+    </message>
+    <message>
+        <source>Sent to the scale by the Weigh button, by F9 and at the interval. Escapes: \r \n \t \e (ESC) \xHH</source>
+        <translation>Sent to the scale by the Weigh button, by F9 and at the interval. Escapes: \r \n \t \e (ESC) \xHH</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(none)</translation>
+    </message>
+    <message>
+        <source>Every:</source>
+        <translation>Every:</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> s</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Send the request every so many seconds while the port is open (Off: only by the button and F9).</source>
+        <translation>Send the request every so many seconds while the port is open (Off: only by the button and F9).</translation>
+    </message>
 </context>
 <context>
     <name>CPrintoutPane</name>
@@ -372,6 +404,26 @@ Unrecoverable Delete after！！！</translation>
     <message>
         <source>The scale's port went away; waiting for it to come back</source>
         <translation>The scale's port went away; waiting for it to come back</translation>
+    </message>
+    <message>
+        <source>Weigh</source>
+        <translation>Weigh</translation>
+    </message>
+    <message>
+        <source>Ask the scale for its weight (F9)</source>
+        <translation>Ask the scale for its weight (F9)</translation>
+    </message>
+    <message>
+        <source>No request command is set: choose one in the Connect panel.</source>
+        <translation>No request command is set: choose one in the Connect panel.</translation>
+    </message>
+    <message>
+        <source>Open the scale's port first.</source>
+        <translation>Open the scale's port first.</translation>
+    </message>
+    <message>
+        <source>The request could not be sent: the scale's port is not connected.</source>
+        <translation>The request could not be sent: the scale's port is not connected.</translation>
     </message>
 </context>
 <context>
@@ -766,6 +818,41 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>the serial port could not be set up</source>
         <translation>the serial port could not be set up</translation>
+    </message>
+</context>
+<context>
+    <name>RequestCommand</name>
+    <message>
+        <source>SI: the weight now</source>
+        <translation>SI: the weight now</translation>
+    </message>
+    <message>
+        <source>S: the stable weight</source>
+        <translation>S: the stable weight</translation>
+    </message>
+    <message>
+        <source>P: print</source>
+        <translation>P: print</translation>
+    </message>
+    <message>
+        <source>W: weight</source>
+        <translation>W: weight</translation>
+    </message>
+    <message>
+        <source>ESC P: print</source>
+        <translation>ESC P: print</translation>
+    </message>
+    <message>
+        <source>The command ends with a single backslash; write \\ for a backslash.</source>
+        <translation>The command ends with a single backslash; write \\ for a backslash.</translation>
+    </message>
+    <message>
+        <source>\x must be followed by one or two hexadecimal digits, as in \x1B.</source>
+        <translation>\x must be followed by one or two hexadecimal digits, as in \x1B.</translation>
+    </message>
+    <message>
+        <source>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</source>
+        <translation>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</translation>
     </message>
 </context>
 </TS>

@@ -55,6 +55,38 @@
         <source>XON/XOFF</source>
         <translation>XON/XOFF</translation>
     </message>
+    <message>
+        <source>Request:</source>
+        <translation>请求：</translation>
+    </message>
+    <message>
+        <source>none: the scale prints by itself</source>
+        <translation>无：秤自行打印</translation>
+    </message>
+    <message>
+        <source>Sent to the scale by the Weigh button, by F9 and at the interval. Escapes: \r \n \t \e (ESC) \xHH</source>
+        <translation>由“称重”按钮、F9 键或按间隔发送给秤。转义：\r \n \t \e (ESC) \xHH</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>（无）</translation>
+    </message>
+    <message>
+        <source>Every:</source>
+        <translation>间隔：</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>关</translation>
+    </message>
+    <message>
+        <source>Send the request every so many seconds while the port is open (Off: only by the button and F9).</source>
+        <translation>串口打开时每隔这么多秒发送一次请求（关：只由按钮和 F9 发送）。</translation>
+    </message>
 </context>
 <context>
     <name>CPrintoutPane</name>
@@ -366,6 +398,26 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>The scale's port went away; waiting for it to come back</source>
         <translation>秤的串口已断开，正在等待它重新连接</translation>
+    </message>
+    <message>
+        <source>Weigh</source>
+        <translation>称重</translation>
+    </message>
+    <message>
+        <source>Ask the scale for its weight (F9)</source>
+        <translation>向秤读取重量 (F9)</translation>
+    </message>
+    <message>
+        <source>No request command is set: choose one in the Connect panel.</source>
+        <translation>尚未设置请求命令：请在“连接”面板中选择。</translation>
+    </message>
+    <message>
+        <source>Open the scale's port first.</source>
+        <translation>请先打开秤的串口。</translation>
+    </message>
+    <message>
+        <source>The request could not be sent: the scale's port is not connected.</source>
+        <translation>请求无法发送：秤的串口未连接。</translation>
     </message>
 </context>
 <context>
@@ -755,6 +807,41 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>the serial port could not be set up</source>
         <translation>无法设置串口</translation>
+    </message>
+</context>
+<context>
+    <name>RequestCommand</name>
+    <message>
+        <source>SI: the weight now</source>
+        <translation>SI：当前重量</translation>
+    </message>
+    <message>
+        <source>S: the stable weight</source>
+        <translation>S：稳定重量</translation>
+    </message>
+    <message>
+        <source>P: print</source>
+        <translation>P：打印</translation>
+    </message>
+    <message>
+        <source>W: weight</source>
+        <translation>W：重量</translation>
+    </message>
+    <message>
+        <source>ESC P: print</source>
+        <translation>ESC P：打印</translation>
+    </message>
+    <message>
+        <source>The command ends with a single backslash; write \\ for a backslash.</source>
+        <translation>命令以单个反斜杠结尾；反斜杠本身请写作 \\。</translation>
+    </message>
+    <message>
+        <source>\x must be followed by one or two hexadecimal digits, as in \x1B.</source>
+        <translation>\x 后面必须跟一到两位十六进制数字，例如 \x1B。</translation>
+    </message>
+    <message>
+        <source>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</source>
+        <translation>未知的转义 \%1：请使用 \r、\n、\t、\e、\0、\\ 或 \xHH。</translation>
     </message>
 </context>
 </TS>

@@ -55,6 +55,38 @@
         <source>XON/XOFF</source>
         <translation>XON/XOFF</translation>
     </message>
+    <message>
+        <source>Request:</source>
+        <translation>請求：</translation>
+    </message>
+    <message>
+        <source>none: the scale prints by itself</source>
+        <translation>無：秤自行列印</translation>
+    </message>
+    <message>
+        <source>Sent to the scale by the Weigh button, by F9 and at the interval. Escapes: \r \n \t \e (ESC) \xHH</source>
+        <translation>由「稱重」按鈕、F9 鍵或按間隔傳送給秤。跳脫字元：\r \n \t \e (ESC) \xHH</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>（無）</translation>
+    </message>
+    <message>
+        <source>Every:</source>
+        <translation>間隔：</translation>
+    </message>
+    <message>
+        <source> s</source>
+        <translation> 秒</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>關</translation>
+    </message>
+    <message>
+        <source>Send the request every so many seconds while the port is open (Off: only by the button and F9).</source>
+        <translation>串口開啟時每隔這麼多秒傳送一次請求（關：只由按鈕和 F9 傳送）。</translation>
+    </message>
 </context>
 <context>
     <name>CPrintoutPane</name>
@@ -366,6 +398,26 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>The scale's port went away; waiting for it to come back</source>
         <translation>秤的串口已斷開，正在等待它重新連接</translation>
+    </message>
+    <message>
+        <source>Weigh</source>
+        <translation>稱重</translation>
+    </message>
+    <message>
+        <source>Ask the scale for its weight (F9)</source>
+        <translation>向秤讀取重量 (F9)</translation>
+    </message>
+    <message>
+        <source>No request command is set: choose one in the Connect panel.</source>
+        <translation>尚未設定請求命令：請在「連接」面板中選擇。</translation>
+    </message>
+    <message>
+        <source>Open the scale's port first.</source>
+        <translation>請先開啟秤的串口。</translation>
+    </message>
+    <message>
+        <source>The request could not be sent: the scale's port is not connected.</source>
+        <translation>請求無法傳送：秤的串口未連接。</translation>
     </message>
 </context>
 <context>
@@ -755,6 +807,41 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>the serial port could not be set up</source>
         <translation>無法設置串口</translation>
+    </message>
+</context>
+<context>
+    <name>RequestCommand</name>
+    <message>
+        <source>SI: the weight now</source>
+        <translation>SI：目前重量</translation>
+    </message>
+    <message>
+        <source>S: the stable weight</source>
+        <translation>S：穩定重量</translation>
+    </message>
+    <message>
+        <source>P: print</source>
+        <translation>P：列印</translation>
+    </message>
+    <message>
+        <source>W: weight</source>
+        <translation>W：重量</translation>
+    </message>
+    <message>
+        <source>ESC P: print</source>
+        <translation>ESC P：列印</translation>
+    </message>
+    <message>
+        <source>The command ends with a single backslash; write \\ for a backslash.</source>
+        <translation>命令以單個反斜線結尾；反斜線本身請寫作 \\。</translation>
+    </message>
+    <message>
+        <source>\x must be followed by one or two hexadecimal digits, as in \x1B.</source>
+        <translation>\x 後面必須跟一到兩位十六進位數字，例如 \x1B。</translation>
+    </message>
+    <message>
+        <source>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</source>
+        <translation>未知的跳脫字元 \%1：請使用 \r、\n、\t、\e、\0、\\ 或 \xHH。</translation>
     </message>
 </context>
 </TS>

@@ -81,6 +81,8 @@ int main(int argc, char* argv[])
     QDir::setCurrent(work.path());
     CSettingsStore store(work.filePath(QStringLiteral("Tarelog.ini")));
     seed(store);
+    // A scale asked for its weight: the Weigh button shows.
+    store.WriteProfileString(Keys::kSection, Keys::kScaleRequest, QStringLiteral("SI\\r\\n"));
 
     for (ELanguage lang : {LangEnglish, LangSimplifiedChinese, LangTraditionalChinese}) {
         const QString suffix = TranslationSuffix(lang);
@@ -134,6 +136,7 @@ int main(int argc, char* argv[])
             names << QStringLiteral("FT232R USB UART (ttyUSB0) (COM3)");
             numbers << 3;
         });
+        connectPanel.setRequest(QStringLiteral("SI\\r\\n"), 5);
         connectPanel.show();
         save(connectPanel, QStringLiteral("%1/connect_%2.png").arg(out, suffix));
 

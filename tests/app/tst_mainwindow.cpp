@@ -1,5 +1,7 @@
 #include "ModalAnswerer.h"
 
+#include "advert/AdvertPanel.h"
+#include "advert/WebBrowser2.h"
 #include "app/CommandIds.h"
 #include "app/StatusLine.h"
 #include "app/TarelogApp.h"
@@ -1020,6 +1022,9 @@ private slots:
     void requestChosenInThePanel()
     {
         auto dlg = makeWindow();
+        QWidget* band = dlg->advert()->browser();
+        QCOMPARE(band->x(), 290); // where it always stands without a command
+        const int bandRight = band->geometry().right();
         CModalAnswerer answerer;
         int attempts = 0;
         QStringList warnings;
@@ -1056,6 +1061,9 @@ private slots:
         QCOMPARE(m_store->GetProfileInt(Keys::kSection, Keys::kScaleRequestInterval, -1), 5);
         QCOMPARE(dlg->requester().command(), QByteArray("SI\r\n"));
         QVERIFY(requestButton(*dlg)->isVisible());
+        // The advert band makes room for the button and keeps its right edge.
+        QTRY_VERIFY(band->x() > requestButton(*dlg)->geometry().right()); // once the bar is laid out
+        QCOMPARE(band->geometry().right(), bandRight);
     }
 
     // A scale that prints only when asked logs by the key: one row per answer,
