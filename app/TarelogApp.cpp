@@ -203,9 +203,9 @@ bool prepareDemo(QProcess& scale, bool requestOnly, QString& port, QString& erro
     });
 #endif
     QStringList arguments{QStringLiteral("--format"), QStringLiteral("ticket"), QStringLiteral("--interval"),
-                          QStringLiteral("2000")};
+                          requestOnly ? QStringLiteral("0") : QStringLiteral("2000")};
     if (requestOnly)
-        arguments << QStringLiteral("--answer") << ask << QStringLiteral("--interval") << QStringLiteral("0");
+        arguments << QStringLiteral("--answer") << ask;
     scale.setArguments(arguments);
     scale.start();
     if (!scale.waitForStarted(5000) || !scale.waitForReadyRead(5000)) {

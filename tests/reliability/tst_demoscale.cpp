@@ -1,5 +1,7 @@
 // "tarelog --demo" starts a virtual scale as its child. When the program dies
 // without its close sequence (SIGKILL), the scale must not outlive it.
+#include "store/Readings.h"
+
 #include <QProcess>
 #include <QtTest>
 
@@ -66,7 +68,47 @@ private slots:
         QVERIFY(tarelog.waitForFinished());
         QTRY_VERIFY_WITH_TIMEOUT(!isAlive(scale), 10000);
     }
+    void requestOnlyDemoLogsAtTheInterval();
 };
+
+// With --request-only the demo's scale prints only when asked: a request every
+// second, set in the demo's settings, logs a weighing every second.
+void TestDemoScale::requestOnlyDemoLogsAtTheInterval()
+{
+    const QString program = qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/app/tarelog");
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("data/Tarelog/demo");
+    QVERIFY(QDir().mkpath(demo + "/Tarelog"));
+    {
+        QFile ini(demo + "/Tarelog/Tarelog.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[SET]\nScaleRequestInterval=1\n");
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcess tarelog;
+    tarelog.setProcessEnvironment(env);
+    tarelog.start(program, {"--demo", "--request-only"});
+    QVERIFY(tarelog.waitForStarted());
+    QByteArray out;
+    while (!out.contains("virtual scale on") && tarelog.waitForReadyRead(10000))
+        out += tarelog.readAllStandardOutput();
+    QVERIFY2(out.contains("virtual scale on"), out.constData());
+    QTest::qWait(4500);
+    tarelog.terminate(); // the close sequence
+    QVERIFY(tarelog.waitForFinished(15000));
+    QCOMPARE(tarelog.exitCode(), 0);
+
+    DbConnection db = DbOpen(demo + "/Tarelog.db");
+    QVERIFY(db);
+    CCellTable cells;
+    QCOMPARE(SearchReadings(db.get(), "2000-01-01", "2100-01-01", {}, cells, nullptr), 0);
+    QVERIFY2(cells.rowCount() >= 2 && cells.rowCount() <= 6, qPrintable(QString::number(cells.rowCount())));
+    for (int r = 0; r < cells.rowCount(); ++r)
+        QVERIFY(!cells.cell(r, ColLine0 + 2).trimmed().isEmpty()); // G of each answered ticket
+}
 
 QTEST_GUILESS_MAIN(TestDemoScale)
 #include "tst_demoscale.moc"
