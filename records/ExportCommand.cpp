@@ -134,7 +134,10 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
     if (list.rowCount() > hooks.progressRows) {
         progressDialog = std::make_unique<QProgressDialog>(parent);
         progressDialog->setWindowModality(Qt::WindowModal);
-        progressDialog->setLabelText(QCoreApplication::translate("ExportCommand", "Writing the workbook…"));
+        progressDialog->setLabelText(
+            format == EExportFormat::Csv
+                ? QCoreApplication::translate("ExportCommand", "Writing the CSV file…")
+                : QCoreApplication::translate("ExportCommand", "Writing the workbook…"));
         progressDialog->setMinimumDuration(500);
         progressDialog->setRange(0, list.rowCount());
         progressDialog->setValue(0);

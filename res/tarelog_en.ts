@@ -594,6 +594,10 @@ leaving it blank to indicate that the custom parameter is not used</translation>
         <source>%1 is saved, but the system has no program to open it.</source>
         <translation>%1 is saved, but the system has no program to open it.</translation>
     </message>
+    <message>
+        <source>Writing the CSV file…</source>
+        <translation>Writing the CSV file…</translation>
+    </message>
 </context>
 <context>
     <name>ListExport</name>

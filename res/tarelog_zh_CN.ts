@@ -587,6 +587,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <source>%1 is saved, but the system has no program to open it.</source>
         <translation>%1 已保存，但系统中没有能打开它的程序。</translation>
     </message>
+    <message>
+        <source>Writing the CSV file…</source>
+        <translation>正在写入 CSV 文件…</translation>
+    </message>
 </context>
 <context>
     <name>ListExport</name>

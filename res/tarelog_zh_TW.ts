@@ -587,6 +587,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <source>%1 is saved, but the system has no program to open it.</source>
         <translation>%1 已儲存，但系統中沒有能開啟它的程式。</translation>
     </message>
+    <message>
+        <source>Writing the CSV file…</source>
+        <translation>正在寫入 CSV 檔案…</translation>
+    </message>
 </context>
 <context>
     <name>ListExport</name>
