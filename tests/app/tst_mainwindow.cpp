@@ -11,7 +11,9 @@
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
 #include "records/ShowAllDataDlg.h"
+#include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
+#include "serial/RequestCommand.h"
 #include "settings/PrintoutPane.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -723,17 +725,23 @@ private slots:
     void statusLineInThreeLanguages_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::addColumn<QStringList>("texts"); // connected, waiting, closed, failed, readings, none
+        // connected, waiting, closed, failed, readings, none, one and two waiting to be stored
+        QTest::addColumn<QStringList>("texts");
         QTest::newRow("English") << "en"
-                                 << QStringList{
-                                        "Connected",      "Waiting for the device", "Closed",
-                                        "Open failed: x", "Readings today: 3",      "Last reading: none"};
+                                 << QStringList{"Connected",
+                                                "Waiting for the device",
+                                                "Closed",
+                                                "Open failed: x",
+                                                "Readings today: 3",
+                                                "Last reading: none",
+                                                "1 reading waiting to be stored",
+                                                "2 readings waiting to be stored"};
         QTest::newRow("Simplified Chinese")
-            << "zh_CN"
-            << QStringList{"已连接", "等待设备", "已关闭", "打开失败：x", "今日读数：3", "最近读数：无"};
+            << "zh_CN" << QStringList{"已连接",      "等待设备",     "已关闭",           "打开失败：x",
+                                      "今日读数：3", "最近读数：无", "1 条读数等待保存", "2 条读数等待保存"};
         QTest::newRow("Traditional Chinese")
-            << "zh_TW"
-            << QStringList{"已連接", "等待設備", "已關閉", "打開失敗：x", "今日讀數：3", "最近讀數：無"};
+            << "zh_TW" << QStringList{"已連接",      "等待設備",     "已關閉",           "打開失敗：x",
+                                      "今日讀數：3", "最近讀數：無", "1 筆讀數等待儲存", "2 筆讀數等待儲存"};
     }
     void statusLineInThreeLanguages()
     {
@@ -754,8 +762,47 @@ private slots:
         shown << line.stateText();
         line.SetReadingsToday(3, QString());
         shown << line.readingsText() << line.lastReadingText();
+        line.SetStoreWaiting(1, "e");
+        shown << line.storeText();
+        line.SetStoreWaiting(2, "e");
+        shown << line.storeText();
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(shown, texts);
+    }
+
+    // The Weigh button, its tip, the listed commands and a refused escape, as
+    // the window and the connect panel show them.
+    void requestTextsInThreeLanguages_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QStringList>("texts"); // button, tip, first listed command, error start
+        QTest::newRow("English") << "en"
+                                 << QStringList{"Weigh", "Ask the scale for its weight (F9)",
+                                                R"(SI\r\n  SI: the weight now)", "Unknown escape"};
+        QTest::newRow("Simplified Chinese")
+            << "zh_CN" << QStringList{"称重", "向秤读取重量 (F9)", R"(SI\r\n  SI：当前重量)", "未知的转义"};
+        QTest::newRow("Traditional Chinese")
+            << "zh_TW"
+            << QStringList{"稱重", "向秤讀取重量 (F9)", R"(SI\r\n  SI：目前重量)", "未知的跳脫字元"};
+    }
+    void requestTextsInThreeLanguages()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QStringList, texts);
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        m_store->WriteProfileString(Keys::kSection, Keys::kScaleRequest, R"(SI\r\n)");
+        auto dlg = makeWindow();
+        auto* button = static_cast<QToolButton*>(requestButton(*dlg));
+        int port = 0, baud = 3;
+        SPortSettings line;
+        CConnectDlg panel(port, baud, line, false, dlg.get(), [](QStringList&, QList<int>&) {});
+        const QString listed = panel.findChild<QComboBox*>("requestList")->itemText(1);
+        const QString error = DecodeRequestCommand(R"(\q)").error;
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(QStringList({button->text(), button->toolTip(), listed, error.left(texts[3].size())}),
+                 texts);
     }
 
     void settingsRebuildTheList()
