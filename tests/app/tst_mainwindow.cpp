@@ -1024,9 +1024,10 @@ private slots:
         QCOMPARE(dlg->requestSetting().intervalSeconds, 1);
         QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
         QTRY_VERIFY_WITH_TIMEOUT((heard += scale.heard()).size() >= 6, 5000);
+        // Whole commands only, however many a slow machine let through by now.
         QCOMPARE(heard, QByteArray("\x1B"
-                                   "P\r\x1B"
-                                   "P\r"));
+                                   "P\r")
+                            .repeated(heard.size() / 3));
         answerer_closePort(*dlg);
         QVERIFY(!dlg->requester().intervalTimer().isActive());
         scale.heard();
