@@ -67,11 +67,7 @@ CScaleRequester::EResult CScaleRequester::requestNow()
     if (!m_portOpen)
         return EResult::PortClosed;
     m_pending = true;
-    if (trySend())
-        return EResult::Sent;
-    if (m_failed)
-        return EResult::Failed;
-    return EResult::Waiting;
+    return trySend();
 }
 
 bool CScaleRequester::blocked() const
@@ -84,25 +80,22 @@ bool CScaleRequester::blocked() const
            std::chrono::steady_clock::now() - m_sentAt < kAnswerWait;
 }
 
-bool CScaleRequester::trySend()
+CScaleRequester::EResult CScaleRequester::trySend()
 {
-    m_failed = false;
     if (!m_pending || m_command.isEmpty() || !m_portOpen)
-        return false;
+        return EResult::NoCommand;
     if (blocked()) {
         if (!m_retry.isActive())
             m_retry.start();
-        return false;
+        return EResult::Waiting;
     }
     m_pending = false;
     m_retry.stop();
-    if (!m_write(m_command)) {
-        m_failed = true;
-        return false;
-    }
+    if (!m_write(m_command))
+        return EResult::Failed;
     m_awaitingAnswer = true;
     m_sentAt = std::chrono::steady_clock::now();
     m_linesAtSend = m_decoder.linesCompleted();
     emit requestSent();
-    return true;
+    return EResult::Sent;
 }

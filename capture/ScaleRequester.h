@@ -53,8 +53,9 @@ signals:
 
 private:
     bool blocked() const;
-    // Sends the waiting request when nothing blocks it, else looks again shortly.
-    bool trySend();
+    // Sends the waiting request when nothing blocks it, else looks again shortly
+    // and says Waiting; NoCommand when there is nothing to send.
+    EResult trySend();
     void updateTimer();
 
     const CScaleDecoder& m_decoder;
@@ -63,7 +64,6 @@ private:
     int m_intervalSeconds = 0;
     bool m_portOpen = false;
     bool m_pending = false;
-    bool m_failed = false; // the last attempt was refused by the port
     bool m_awaitingAnswer = false;
     std::chrono::steady_clock::time_point m_sentAt;
     quint64 m_linesAtSend = 0;

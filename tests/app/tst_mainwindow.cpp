@@ -709,10 +709,7 @@ private slots:
         QVERIFY(QRegularExpression("^Last reading: \\d\\d:\\d\\d:\\d\\d$").match(lastReading).hasMatch());
 
         // The operator closes the port: the waiting ends with it.
-        CModalAnswerer answerer;
-        answerer.onDialog = [](QDialog* d) { d->findChild<QPushButton*>("openCloseButton")->click(); };
-        dlg->OnConnect();
-        QVERIFY(!dlg->isPortOpen());
+        closePortInPanel(*dlg);
         QCOMPARE(status->stateText(), QString("Closed"));
 
         // A restart shows today's count and the last reading's time at once.
@@ -1028,7 +1025,7 @@ private slots:
         QCOMPARE(heard, QByteArray("\x1B"
                                    "P\r")
                             .repeated(heard.size() / 3));
-        answerer_closePort(*dlg);
+        closePortInPanel(*dlg);
         QVERIFY(!dlg->requester().intervalTimer().isActive());
         scale.heard();
         QTest::qWait(1300);
@@ -1036,7 +1033,7 @@ private slots:
     }
 
     // Closes the port as the operator does, through the connect panel.
-    void answerer_closePort(CTarelogDlg& dlg)
+    void closePortInPanel(CTarelogDlg& dlg)
     {
         CModalAnswerer answerer;
         answerer.onDialog = [](QDialog* d) { d->findChild<QPushButton*>("openCloseButton")->click(); };

@@ -27,37 +27,17 @@ try:
 except ImportError as missing:
     sys.exit("FAIL: %s for %s; install python3-openpyxl and python3-xlrd" % (missing, sys.executable))
 
+# The .xls reader's own rules: the sheet name and the failure list are the same here.
+from check_xls import Checker, sheet_name
+
 HEADER_BLUE = "FF538DDD"
 WHITE = "FFFFFFFF"
-FORBIDDEN = "[]:*?/\\"
 PLAIN_DECIMAL = re.compile(r"^[+-]?(0|[1-9][0-9]*)(\.[0-9]+)?$")
 MAX_CELL_UNITS = 32767
 XLSX_MAX_DATA_ROWS = 1048576 - 2
 
 
-class Checker:
-    def __init__(self, name):
-        self.name = name
-        self.failures = []
-
-    def expect(self, condition, message):
-        if not condition:
-            self.failures.append("%s: %s" % (self.name, message))
-        return condition
-
-
 # ---- the rules, written out independently ------------------------------------------
-
-def sheet_name(title):
-    name = "".join("_" if ch in FORBIDDEN else ch for ch in title)[:31]
-    if not name:
-        return "Sheet1"
-    if name[0] == "'":
-        name = "_" + name[1:]
-    if name[-1] == "'":
-        name = name[:-1] + "_"
-    return name
-
 
 def heading(text):
     return cut_units(text, 39)

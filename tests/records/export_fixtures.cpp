@@ -7,8 +7,8 @@
 //
 // usage: records_export_fixtures OUTDIR [--full-sheet]
 
+#include "FixtureTable.h"
 #include "records/ListExport.h"
-#include "records/TableSource.h"
 #include "store/Readings.h"
 
 #include <QCoreApplication>
@@ -23,19 +23,7 @@
 
 namespace {
 
-class CTable : public ITableSource
-{
-public:
-    QStringList headers;
-    std::vector<QStringList> rows;
-    QList<bool> numbers;
-
-    int columnCount() const override { return static_cast<int>(headers.size()); }
-    QString headerText(int column) const override { return headers.value(column); }
-    int rowCount() const override { return static_cast<int>(rows.size()); }
-    QString cellText(int row, int column) const override { return rows[row].value(column); }
-    bool isNumberColumn(int column) const override { return numbers.value(column, false); }
-};
+using CTable = CFixtureTable;
 
 // Values of a Number column and of a text column side by side: the same
 // texts become numbers only in the first.
@@ -129,23 +117,9 @@ CTable textsTable()
     return t;
 }
 
-CTable wideTable(int columns, int rows)
-{
-    CTable t;
-    for (int c = 0; c < columns; ++c)
-        t.headers << QStringLiteral("列%1").arg(c + 1);
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c)
-            row << QStringLiteral("%1-%2").arg(r + 1).arg(c + 1);
-        t.rows.push_back(row);
-    }
-    return t;
-}
-
 CTable longTextTable()
 {
-    CTable t = wideTable(2, 2);
+    CTable t = WideFixtureTable(2, 2);
     t.rows[0][1] = QString(40000, u'x');
     t.rows[1][1] = QString(32766, u'y') + QStringLiteral("😀") + QStringLiteral("z");
     return t;
@@ -260,10 +234,10 @@ int main(int argc, char* argv[])
     const std::vector<SFixture> fixtures = {
         {"values", QStringLiteral("保存数据(2024-01-01到2024-03-31)"), valuesTable()},
         {"texts", QStringLiteral("Save date(2024-01-01-2024-03-31)"), textsTable()},
-        {"empty", QStringLiteral("Empty list"), wideTable(3, 0)},
-        {"wide13", QStringLiteral("a[b]c:d*e?f/g\\h"), wideTable(13, 4)},
-        {"untitled", QString(), wideTable(2, 1)},
-        {"quoted", QStringLiteral("'quoted'"), wideTable(2, 1)},
+        {"empty", QStringLiteral("Empty list"), WideFixtureTable(3, 0)},
+        {"wide13", QStringLiteral("a[b]c:d*e?f/g\\h"), WideFixtureTable(13, 4)},
+        {"untitled", QString(), WideFixtureTable(2, 1)},
+        {"quoted", QStringLiteral("'quoted'"), WideFixtureTable(2, 1)},
         {"longtext", QStringLiteral("Long text"), longTextTable()},
     };
 

@@ -3,8 +3,8 @@
 // manifest holds the source table of each, so the reader checks the rules
 // (heading cut, sheet name, layout) on its own.
 
+#include "FixtureTable.h"
 #include "records/ListExport.h"
-#include "records/TableSource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,17 +18,7 @@
 
 namespace {
 
-class CTable : public ITableSource
-{
-public:
-    QStringList headers;
-    std::vector<QStringList> rows;
-
-    int columnCount() const override { return static_cast<int>(headers.size()); }
-    QString headerText(int column) const override { return headers.value(column); }
-    int rowCount() const override { return static_cast<int>(rows.size()); }
-    QString cellText(int row, int column) const override { return rows[row].value(column); }
-};
+using CTable = CFixtureTable;
 
 QString repeated(const QString& piece, int times)
 {
@@ -60,20 +50,6 @@ CTable basicTable()
         {"2", "00123", "", "multi\nline text that is long on its second line", "中文", "-1.50"},
         {"3", "", "café", "'quoted'", "", ""},
     };
-    return t;
-}
-
-CTable wideTable(int columns, int rows)
-{
-    CTable t;
-    for (int c = 0; c < columns; ++c)
-        t.headers << QStringLiteral("列%1").arg(c + 1);
-    for (int r = 0; r < rows; ++r) {
-        QStringList row;
-        for (int c = 0; c < columns; ++c)
-            row << QStringLiteral("%1-%2").arg(r + 1).arg(c + 1);
-        t.rows.push_back(row);
-    }
     return t;
 }
 
@@ -129,15 +105,15 @@ int main(int argc, char* argv[])
     };
     std::vector<SFixture> fixtures = {
         {"basic.xls", QStringLiteral("保存数据(2024-01-01到2024-03-31)"), basicTable()},
-        {"empty.xls", QStringLiteral("Empty list"), wideTable(3, 0)},
-        {"wide13.xls", QStringLiteral("Thirteen"), wideTable(13, 4)},
-        {"name31.xls", QStringLiteral("Save date(2024-01-01-2024-3-31)"), wideTable(2, 1)},
-        {"name32.xls", QStringLiteral("Save date(2024-01-01-2024-03-31)"), wideTable(2, 1)},
-        {"forbidden.xls", QStringLiteral("a[b]c:d*e?f/g\\h"), wideTable(2, 1)},
-        {"quoted.xls", QStringLiteral("'quoted'"), wideTable(2, 1)},
-        {"untitled.xls", QString(), wideTable(2, 1)},
+        {"empty.xls", QStringLiteral("Empty list"), WideFixtureTable(3, 0)},
+        {"wide13.xls", QStringLiteral("Thirteen"), WideFixtureTable(13, 4)},
+        {"name31.xls", QStringLiteral("Save date(2024-01-01-2024-3-31)"), WideFixtureTable(2, 1)},
+        {"name32.xls", QStringLiteral("Save date(2024-01-01-2024-03-31)"), WideFixtureTable(2, 1)},
+        {"forbidden.xls", QStringLiteral("a[b]c:d*e?f/g\\h"), WideFixtureTable(2, 1)},
+        {"quoted.xls", QStringLiteral("'quoted'"), WideFixtureTable(2, 1)},
+        {"untitled.xls", QString(), WideFixtureTable(2, 1)},
         {"sst.xls", QStringLiteral("SST"), sstTable()},
-        {"maxrows.xls", QStringLiteral("Full sheet"), wideTable(2, 65534)},
+        {"maxrows.xls", QStringLiteral("Full sheet"), WideFixtureTable(2, 65534)},
     };
 
     QJsonArray manifest;
