@@ -324,7 +324,7 @@ void CScaleDecoder::replaceLayout(const SLineLayout& layout)
 
 void CScaleDecoder::setCodePage(int codePage)
 {
-    // Only called while no port is open, so the reader thread is not decoding.
+    // The reader thread may be decoding: the lock keeps it from seeing half a change.
     std::lock_guard guard(m_burstLock);
     m_codePage = codePage;
     for (auto& last : m_lastLabel)

@@ -925,7 +925,9 @@ private slots:
         QCOMPARE(seen.storedSkip, QString());
         QCOMPARE(seen.storedCodePage, QString("1252"));
         QCOMPARE(seen.rowsOfNewBurst, 2);
-        QCOMPARE(dlg->rowCount(), 2);
+        // The pane shows a burst once it has ended; its row reaches the list when
+        // the store has taken it, a moment later.
+        QTRY_COMPARE(dlg->rowCount(), 2);
 
         QCOMPARE(dlg->scaleDecoder().codePage(), confirm ? 936 : 1252);
         QCOMPARE(dlg->scaleDecoder().layoutSnapshot().skipLines, confirm ? 1 : 0);
