@@ -151,6 +151,27 @@ private:
     QString m_old;
 };
 
+// What a probe reports, taken on the test's thread: the probe sends it from its
+// own, and a list that thread appended to could not be read here while it runs.
+class CAttemptLog : public QObject
+{
+public:
+    explicit CAttemptLog(CAdvertProbeThread& probe)
+    {
+        connect(
+            &probe, &CAdvertProbeThread::attemptFinished, this, [this](int status) { codes.append(status); },
+            Qt::QueuedConnection);
+    }
+    // The codes, with whatever the probe sent before now delivered.
+    const QList<int>& taken()
+    {
+        QCoreApplication::sendPostedEvents(this);
+        return codes;
+    }
+
+    QList<int> codes;
+};
+
 } // namespace
 
 class TestAdvert : public QObject
@@ -235,7 +256,7 @@ void TestAdvert::probeStatus()
     QVERIFY(server.listen());
     std::atomic<bool> flag{false};
     CAdvertProbeThread probe(server.url(QStringLiteral("/AD/AD1.htm")), flag, 20, 2000);
-    QSignalSpy attempts(&probe, &CAdvertProbeThread::attemptFinished);
+    CAttemptLog attempts(probe);
     probe.start();
 
     if (online) {
@@ -243,14 +264,15 @@ void TestAdvert::probeStatus()
         QTRY_VERIFY_WITH_TIMEOUT(probe.isFinished(), 10000);
         QCOMPARE(server.requests, QStringList{QStringLiteral("/AD/AD1.htm")});
     } else {
-        QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 3, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(attempts.codes.size() >= 3, 10000);
         QVERIFY(!flag.load());
         QVERIFY(probe.isRunning());
         probe.Stop();
         QVERIFY(server.requests.size() >= 3);
     }
-    for (const QList<QVariant>& attempt : std::as_const(attempts))
-        QCOMPARE(attempt.at(0).toInt(), code);
+    const QList<int> codes = attempts.taken();
+    QVERIFY(!codes.isEmpty());
+    QCOMPARE(codes, QList<int>(codes.size(), code));
 }
 
 void TestAdvert::probeGoesOnUntilSuccess()
@@ -263,10 +285,10 @@ void TestAdvert::probeGoesOnUntilSuccess()
 
     std::atomic<bool> flag{false};
     CAdvertProbeThread probe(QStringLiteral("http://127.0.0.1:%1/AD/AD1.htm").arg(port), flag, 20, 2000);
-    QSignalSpy attempts(&probe, &CAdvertProbeThread::attemptFinished);
+    CAttemptLog attempts(probe);
     probe.start();
-    QVERIFY(attempts.wait(10000));
-    QCOMPARE(attempts.at(0).at(0).toInt(), 0); // refused
+    QTRY_VERIFY_WITH_TIMEOUT(!attempts.codes.isEmpty(), 10000);
+    QCOMPARE(attempts.codes.first(), 0); // refused
 
     QList<bool> onlineAtRequest;
     server.onRequest = [&](const QString&) { onlineAtRequest.append(flag.load()); };
@@ -276,9 +298,9 @@ void TestAdvert::probeGoesOnUntilSuccess()
     QTRY_VERIFY_WITH_TIMEOUT(flag.load(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(probe.isFinished(), 10000);
     QList<int> answered;
-    for (const QList<QVariant>& attempt : std::as_const(attempts))
-        if (attempt.at(0).toInt() != 0)
-            answered.append(attempt.at(0).toInt());
+    for (int code : attempts.taken())
+        if (code != 0)
+            answered.append(code);
     QCOMPARE(answered, (QList<int>{404, 500, 301, 199, 204}));
     // Each request left only after the previous answer was weighed: none of them set the flag.
     QCOMPARE(onlineAtRequest, (QList<bool>{false, false, false, false, false}));
@@ -311,13 +333,11 @@ void TestAdvert::probeAttemptTimesOut()
     QVERIFY(server.listen());
     std::atomic<bool> flag{false};
     CAdvertProbeThread probe(server.url(QStringLiteral("/AD/AD1.htm")), flag, 20, 300);
-    QSignalSpy attempts(&probe, &CAdvertProbeThread::attemptFinished);
+    CAttemptLog attempts(probe);
     probe.start();
     QTRY_VERIFY_WITH_TIMEOUT(flag.load(), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(probe.isFinished(), 10000);
-    QCOMPARE(attempts.size(), 2);
-    QCOMPARE(attempts.at(0).at(0).toInt(), 0);
-    QCOMPARE(attempts.at(1).at(0).toInt(), 200);
+    QCOMPARE(attempts.taken(), (QList<int>{0, 200}));
 }
 
 void TestAdvert::probeWithDefaultTimings()
@@ -374,10 +394,10 @@ void TestAdvert::probeOffWithoutUrl()
 {
     std::atomic<bool> flag{false};
     CAdvertProbeThread probe(QString(), flag, 20, 2000);
-    QSignalSpy attempts(&probe, &CAdvertProbeThread::attemptFinished);
+    CAttemptLog attempts(probe);
     probe.start();
     QVERIFY(probe.wait(10000));
-    QCOMPARE(attempts.size(), 0);
+    QCOMPARE(attempts.taken(), QList<int>());
     QVERIFY(!flag.load());
 }
 
@@ -421,10 +441,10 @@ void TestAdvert::proxyFromTheSystem()
     // A host the proxy is not for: the probe goes there directly (and finds nothing).
     std::atomic<bool> direct{false};
     CAdvertProbeThread probeDirect(QStringLiteral("http://direct.invalid/AD/AD1.htm"), direct, 20, 2000);
-    QSignalSpy attempts(&probeDirect, &CAdvertProbeThread::attemptFinished);
+    CAttemptLog attempts(probeDirect);
     const qsizetype before = proxy.requests.size();
     probeDirect.start();
-    QVERIFY(attempts.wait(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(!attempts.codes.isEmpty(), 10000);
     QVERIFY(!direct.load());
     QCOMPARE(proxy.requests.size(), before);
 }
