@@ -15,11 +15,21 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kProgressStep = 512;
+// Rows are made ready for the library, and progress is told, a stretch at a time.
+constexpr int kBatchRows = 512;
+// A stretch ends early once its texts take this much (cells of long texts), and
+// at most so many stretches wait ready ahead of the library: a few MB, whatever
+// the range and its texts.
+constexpr qsizetype kMaxBatchBytes = 4 << 20;
+constexpr size_t kMaxBatchesAhead = 8;
 constexpr double kHeaderRowPoints = 20.0;
 constexpr lxw_color_t kHeaderBlue = 0x538DDD; // RGB(83,141,221)
 // A double holds every decimal of at most 15 digits; longer values stay text
@@ -109,6 +119,156 @@ SNumber numberIn(const QString& text)
     return {t.toDouble(), decimals};
 }
 
+// A text as a cell holds it: the library refuses a longer one.
+QString fitted(const QString& text)
+{
+    return text.size() > CXlsWorkbook::kMaxTextLength ? CXlsWorkbook::cellTextFor(text) : text;
+}
+
+// The widest text of each column so far, in digit widths; -1 where none.
+void measure(std::vector<double>& widest, int column, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    if (column >= static_cast<int>(widest.size()))
+        widest.resize(static_cast<size_t>(column) + 1, -1.0);
+    widest[static_cast<size_t>(column)] =
+        std::max(widest[static_cast<size_t>(column)], TextWidthInDigits(text));
+}
+
+// One cell of the table, made ready for the library.
+struct SPreparedCell
+{
+    double number = 0.0;
+    int decimals = -1;     // the cell is a number printed with this many decimals when >= 0
+    qsizetype textAt = -1; // else its text, in the batch's texts
+};
+
+// A stretch of rows. The texts of its cells lie one after another in one buffer,
+// each UTF-8 as the cell holds it (escaped, fitted) and ended by a zero byte: a
+// million rows then cost the allocator a few thousand blocks, not twelve million.
+struct SBatch
+{
+    int firstRow = 0;
+    int rowCount = 0;
+    std::vector<SPreparedCell> cells; // row by row
+    QByteArray texts;
+
+    const char* text(const SPreparedCell& cell) const { return texts.constData() + cell.textAt; }
+};
+
+// Reads the table's rows and makes them ready for the library on a thread of its
+// own (the texts out of the list, the number rule, the width measure, UTF-8), so
+// that this work runs beside the library's writing of the rows before them.
+class CRowPreparer
+{
+public:
+    CRowPreparer(const ITableSource& list, std::vector<bool> numberColumns)
+        : m_list(list)
+        , m_numberColumns(std::move(numberColumns))
+        , m_thread([this] { run(); })
+    {
+    }
+    ~CRowPreparer()
+    {
+        {
+            std::lock_guard lock(m_lock);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    CRowPreparer(const CRowPreparer&) = delete;
+    CRowPreparer& operator=(const CRowPreparer&) = delete;
+
+    // The next stretch of rows, in order. False once every row has been taken.
+    bool next(SBatch& batch)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait(lock, [this] { return !m_ready.empty() || m_done; });
+        if (m_ready.empty())
+            return false;
+        batch = std::move(m_ready.front());
+        m_ready.pop_front();
+        lock.unlock();
+        m_changed.notify_all();
+        return true;
+    }
+
+    // The widest text of each column; complete once next() has returned false.
+    std::vector<double> widest()
+    {
+        std::lock_guard lock(m_lock);
+        return m_widest;
+    }
+
+private:
+    void run()
+    {
+        const int rows = m_list.rowCount();
+        const int columns = static_cast<int>(m_numberColumns.size());
+        std::vector<double> widest;
+        qsizetype textBytes = 0; // the most a stretch's texts took so far
+        for (int r = 0; r < rows;) {
+            SBatch batch;
+            batch.firstRow = r;
+            batch.cells.reserve(static_cast<size_t>(kBatchRows) * static_cast<size_t>(columns));
+            batch.texts.reserve(std::min(textBytes, kMaxBatchBytes));
+            for (const int end = std::min(rows, r + kBatchRows);
+                 r < end && batch.texts.size() < kMaxBatchBytes; ++r) {
+                for (int c = 0; c < columns; ++c)
+                    batch.cells.push_back(prepare(batch.texts, widest, c, m_list.cellText(r, c)));
+            }
+            batch.rowCount = r - batch.firstRow;
+            textBytes = std::max(textBytes, batch.texts.size());
+            std::unique_lock lock(m_lock);
+            m_changed.wait(lock, [this] { return m_stop || m_ready.size() < kMaxBatchesAhead; });
+            if (m_stop)
+                return;
+            m_ready.push_back(std::move(batch));
+            lock.unlock();
+            m_changed.notify_all();
+        }
+        {
+            std::lock_guard lock(m_lock);
+            m_widest = std::move(widest);
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    SPreparedCell prepare(QByteArray& texts, std::vector<double>& widest, int column,
+                          const QString& text) const
+    {
+        SPreparedCell cell;
+        if (m_numberColumns[static_cast<size_t>(column)]) {
+            const SNumber number = numberIn(text);
+            if (number.decimals >= 0) {
+                measure(widest, column, text);
+                cell.number = number.value;
+                cell.decimals = number.decimals;
+                return cell;
+            }
+        }
+        measure(widest, column, fitted(text));
+        // Escaping comes first, so that what the library gets fits.
+        cell.textAt = texts.size();
+        texts += fitted(escapeUnderscores(text)).toUtf8();
+        texts += '\0';
+        return cell;
+    }
+
+    const ITableSource& m_list;
+    const std::vector<bool> m_numberColumns;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<SBatch> m_ready;
+    std::vector<double> m_widest;
+    bool m_stop = false;
+    bool m_done = false;
+    std::thread m_thread; // last: starts once everything above is in place
+};
+
 class CXlsxWriter
 {
 public:
@@ -166,33 +326,35 @@ public:
     // The title has no format of its own besides the merge.
     bool writeTitle(const QString& title)
     {
-        return check(worksheet_merge_range(m_sheet, 0, 1, 0, 4, utf8(escapeUnderscores(title)), nullptr));
+        const QByteArray utf8 = escapeUnderscores(title).toUtf8();
+        return check(worksheet_merge_range(m_sheet, 0, 1, 0, 4, utf8.constData(), nullptr));
     }
 
     bool setHeaderRowHeight() { return check(worksheet_set_row(m_sheet, 1, kHeaderRowPoints, nullptr)); }
 
-    bool writeText(int row, int column, const QString& text, bool header)
+    bool writeHeading(int column, const QString& text)
     {
-        // The library refuses a text longer than a cell holds; escaping comes first so
-        // that what it gets fits.
-        auto fit = [](const QString& t) {
-            return t.size() > CXlsWorkbook::kMaxTextLength ? CXlsWorkbook::cellTextFor(t) : t;
-        };
-        measure(column, fit(text));
-        return check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row),
-                                            static_cast<lxw_col_t>(column),
-                                            utf8(fit(escapeUnderscores(text))), header ? m_header : m_cell));
+        measure(m_widest, column, fitted(text));
+        const QByteArray utf8 = fitted(escapeUnderscores(text)).toUtf8();
+        return check(
+            worksheet_write_string(m_sheet, 1, static_cast<lxw_col_t>(column), utf8.constData(), m_header));
     }
 
-    bool writeValue(int row, int column, const QString& text, bool numberColumn)
+    bool writeCell(int row, int column, const SBatch& batch, const SPreparedCell& cell)
     {
-        const SNumber number = numberColumn ? numberIn(text) : SNumber{};
-        if (number.decimals < 0)
-            return writeText(row, column, text, false);
-        measure(column, text);
-        return check(worksheet_write_number(m_sheet, static_cast<lxw_row_t>(row),
-                                            static_cast<lxw_col_t>(column), number.value,
-                                            numberFormat(number.decimals)));
+        const auto r = static_cast<lxw_row_t>(row);
+        const auto c = static_cast<lxw_col_t>(column);
+        if (cell.decimals >= 0)
+            return check(worksheet_write_number(m_sheet, r, c, cell.number, numberFormat(cell.decimals)));
+        return check(worksheet_write_string(m_sheet, r, c, batch.text(cell), m_cell));
+    }
+
+    void addWidths(const std::vector<double>& widest)
+    {
+        if (widest.size() > m_widest.size())
+            m_widest.resize(widest.size(), -1.0);
+        for (size_t c = 0; c < widest.size(); ++c)
+            m_widest[c] = std::max(m_widest[c], widest[c]);
     }
 
     // The .xls export's widths: the widest text of each column, title left out.
@@ -217,22 +379,6 @@ public:
     }
 
 private:
-    const char* utf8(const QString& text)
-    {
-        m_utf8 = text.toUtf8();
-        return m_utf8.constData();
-    }
-
-    void measure(int column, const QString& text)
-    {
-        if (text.isEmpty())
-            return;
-        if (column >= static_cast<int>(m_widest.size()))
-            m_widest.resize(static_cast<size_t>(column) + 1, -1.0);
-        m_widest[static_cast<size_t>(column)] =
-            std::max(m_widest[static_cast<size_t>(column)], TextWidthInDigits(text));
-    }
-
     // The cell format of a number shows the decimals it was printed with, so
     // 12.50 stays 12.50 on screen while the cell holds 12.5.
     lxw_format* numberFormat(int decimals)
@@ -261,7 +407,6 @@ private:
 
     QString* m_error;
     QByteArray m_tmpdir;
-    QByteArray m_utf8;
     lxw_workbook* m_book = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     lxw_format* m_header = nullptr;
@@ -293,7 +438,7 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
     // In constant-memory mode every row is final once the next one is begun.
     const int columns = list.columnCount();
     for (int c = 0; c < columns; ++c) {
-        if (!writer.writeText(1, c, ExportHeading(list, c), true))
+        if (!writer.writeHeading(c, ExportHeading(list, c)))
             return false;
     }
     std::vector<bool> numberColumns(static_cast<size_t>(columns));
@@ -301,15 +446,21 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
         numberColumns[static_cast<size_t>(c)] = list.isNumberColumn(c);
 
     const int rows = list.rowCount();
-    for (int r = 0; r < rows; ++r) {
-        if (progress && r % kProgressStep == 0 && !progress(r, rows))
+    CRowPreparer preparer(list, std::move(numberColumns));
+    SBatch batch;
+    while (preparer.next(batch)) {
+        if (progress && !progress(batch.firstRow, rows))
             return false;
-        for (int c = 0; c < columns; ++c) {
-            if (!writer.writeValue(r + 2, c, list.cellText(r, c), numberColumns[static_cast<size_t>(c)]))
-                return false;
+        auto cell = batch.cells.cbegin();
+        for (int r = batch.firstRow; r < batch.firstRow + batch.rowCount; ++r) {
+            for (int c = 0; c < columns; ++c, ++cell) {
+                if (!writer.writeCell(r + 2, c, batch, *cell))
+                    return false;
+            }
         }
     }
     if (progress && !progress(rows, rows))
         return false;
+    writer.addWidths(preparer.widest());
     return writer.fitColumns() && writer.close();
 }

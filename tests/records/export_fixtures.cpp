@@ -119,9 +119,12 @@ CTable textsTable()
 
 CTable longTextTable()
 {
-    CTable t = WideFixtureTable(2, 2);
+    CTable t = WideFixtureTable(2, 202);
     t.rows[0][1] = QString(40000, u'x');
     t.rows[1][1] = QString(32766, u'y') + QStringLiteral("😀") + QStringLiteral("z");
+    // Some 6 MB of text: more than the .xlsx writer takes in one stretch of rows.
+    for (int r = 2; r < 202; ++r)
+        t.rows[r][1] = QString(30000, QChar(u'a' + r % 26)) + QString::number(r);
     return t;
 }
 
