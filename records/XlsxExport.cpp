@@ -136,6 +136,14 @@ void measure(std::vector<double>& widest, int column, const QString& text)
         std::max(widest[static_cast<size_t>(column)], TextWidthInDigits(text));
 }
 
+// A text cell's UTF-8 as the library gets it, its width measured as the cell shows
+// it. Escaping comes first, so that what the library gets fits.
+QByteArray measuredCellText(std::vector<double>& widest, int column, const QString& text)
+{
+    measure(widest, column, fitted(text));
+    return fitted(escapeUnderscores(text)).toUtf8();
+}
+
 // One cell of the table, made ready for the library.
 struct SPreparedCell
 {
@@ -163,9 +171,11 @@ struct SBatch
 class CRowPreparer
 {
 public:
-    CRowPreparer(const ITableSource& list, std::vector<bool> numberColumns)
+    // widest: the headings' widths, which the rows' widen.
+    CRowPreparer(const ITableSource& list, std::vector<bool> numberColumns, std::vector<double> widest)
         : m_list(list)
         , m_numberColumns(std::move(numberColumns))
+        , m_widest(std::move(widest))
         , m_thread([this] { run(); })
     {
     }
@@ -207,8 +217,8 @@ private:
     {
         const int rows = m_list.rowCount();
         const int columns = static_cast<int>(m_numberColumns.size());
-        std::vector<double> widest;
-        qsizetype textBytes = 0; // the most a stretch's texts took so far
+        std::vector<double> widest = m_widest; // set before this thread began
+        qsizetype textBytes = 0;               // the most a stretch's texts took so far
         for (int r = 0; r < rows;) {
             SBatch batch;
             batch.firstRow = r;
@@ -250,10 +260,8 @@ private:
                 return cell;
             }
         }
-        measure(widest, column, fitted(text));
-        // Escaping comes first, so that what the library gets fits.
         cell.textAt = texts.size();
-        texts += fitted(escapeUnderscores(text)).toUtf8();
+        texts += measuredCellText(widest, column, text);
         texts += '\0';
         return cell;
     }
@@ -332,10 +340,8 @@ public:
 
     bool setHeaderRowHeight() { return check(worksheet_set_row(m_sheet, 1, kHeaderRowPoints, nullptr)); }
 
-    bool writeHeading(int column, const QString& text)
+    bool writeHeading(int column, const QByteArray& utf8)
     {
-        measure(m_widest, column, fitted(text));
-        const QByteArray utf8 = fitted(escapeUnderscores(text)).toUtf8();
         return check(
             worksheet_write_string(m_sheet, 1, static_cast<lxw_col_t>(column), utf8.constData(), m_header));
     }
@@ -349,21 +355,13 @@ public:
         return check(worksheet_write_string(m_sheet, r, c, batch.text(cell), m_cell));
     }
 
-    void addWidths(const std::vector<double>& widest)
-    {
-        if (widest.size() > m_widest.size())
-            m_widest.resize(widest.size(), -1.0);
-        for (size_t c = 0; c < widest.size(); ++c)
-            m_widest[c] = std::max(m_widest[c], widest[c]);
-    }
-
     // The .xls export's widths: the widest text of each column, title left out.
-    bool fitColumns()
+    bool fitColumns(const std::vector<double>& widest)
     {
-        for (size_t c = 0; c < m_widest.size(); ++c) {
-            if (m_widest[c] < 0)
+        for (size_t c = 0; c < widest.size(); ++c) {
+            if (widest[c] < 0)
                 continue;
-            const double width = ColumnCharacters(ColumnWidthFor(m_widest[c]));
+            const double width = ColumnCharacters(ColumnWidthFor(widest[c]));
             if (!check(worksheet_set_column(m_sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c),
                                             width, nullptr)))
                 return false;
@@ -412,7 +410,6 @@ private:
     lxw_format* m_header = nullptr;
     lxw_format* m_cell = nullptr;
     std::array<lxw_format*, kMaxNumberDigits + 1> m_numberFormats{};
-    std::vector<double> m_widest;
     lxw_error m_failed = LXW_NO_ERROR;
 };
 
@@ -437,8 +434,9 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
 
     // In constant-memory mode every row is final once the next one is begun.
     const int columns = list.columnCount();
+    std::vector<double> widest;
     for (int c = 0; c < columns; ++c) {
-        if (!writer.writeHeading(c, ExportHeading(list, c)))
+        if (!writer.writeHeading(c, measuredCellText(widest, c, ExportHeading(list, c))))
             return false;
     }
     std::vector<bool> numberColumns(static_cast<size_t>(columns));
@@ -446,7 +444,7 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
         numberColumns[static_cast<size_t>(c)] = list.isNumberColumn(c);
 
     const int rows = list.rowCount();
-    CRowPreparer preparer(list, std::move(numberColumns));
+    CRowPreparer preparer(list, std::move(numberColumns), std::move(widest));
     SBatch batch;
     while (preparer.next(batch)) {
         if (progress && !progress(batch.firstRow, rows))
@@ -461,6 +459,5 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
     }
     if (progress && !progress(rows, rows))
         return false;
-    writer.addWidths(preparer.widest());
-    return writer.fitColumns() && writer.close();
+    return writer.fitColumns(preparer.widest()) && writer.close();
 }

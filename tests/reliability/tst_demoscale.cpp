@@ -29,6 +29,25 @@ bool isAlive(qint64 pid)
     return close > 0 && text.size() > close + 2 && text.at(close + 2) != 'Z' && text.at(close + 2) != 'X';
 }
 
+// Starts "tarelog --demo" with the given arguments, its data and settings under
+// dir, and waits until it says where its virtual scale is.
+void startDemo(QProcess& tarelog, const QTemporaryDir& dir, const QStringList& arguments)
+{
+    const QString program = qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/app/tarelog");
+    QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_DATA_HOME", dir.filePath("data"));
+    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    tarelog.setProcessEnvironment(env);
+    tarelog.start(program, QStringList{"--demo"} + arguments);
+    QVERIFY(tarelog.waitForStarted());
+    QByteArray out;
+    while (!out.contains("virtual scale on") && tarelog.waitForReadyRead(10000))
+        out += tarelog.readAllStandardOutput();
+    QVERIFY2(out.contains("virtual scale on"), out.constData());
+}
+
 } // namespace
 
 class TestDemoScale : public QObject
@@ -38,23 +57,11 @@ class TestDemoScale : public QObject
 private slots:
     void scaleEndsWithTheProgram()
     {
-        const QString program = qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/app/tarelog");
-        QVERIFY2(QFileInfo(program).isExecutable(), qPrintable(program));
         QTemporaryDir dir;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess tarelog;
-        tarelog.setProcessEnvironment(env);
-        tarelog.setProgram(program);
-        tarelog.setArguments({"--demo"});
-        tarelog.start();
-        QVERIFY(tarelog.waitForStarted());
-        QByteArray out;
-        while (!out.contains("virtual scale on") && tarelog.waitForReadyRead(10000))
-            out += tarelog.readAllStandardOutput();
-        QVERIFY2(out.contains("virtual scale on"), out.constData());
+        startDemo(tarelog, dir, {});
+        if (QTest::currentTestFailed())
+            return;
 
         const qint64 scale = firstChild(tarelog.processId());
         QVERIFY(scale > 0);
@@ -75,7 +82,6 @@ private slots:
 // second, set in the demo's settings, logs a weighing every second.
 void TestDemoScale::requestOnlyDemoLogsAtTheInterval()
 {
-    const QString program = qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/app/tarelog");
     QTemporaryDir dir;
     const QString demo = dir.filePath("data/Tarelog/demo");
     QVERIFY(QDir().mkpath(demo + "/Tarelog"));
@@ -84,18 +90,10 @@ void TestDemoScale::requestOnlyDemoLogsAtTheInterval()
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[SET]\nScaleRequestInterval=1\n");
     }
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
     QProcess tarelog;
-    tarelog.setProcessEnvironment(env);
-    tarelog.start(program, {"--demo", "--request-only"});
-    QVERIFY(tarelog.waitForStarted());
-    QByteArray out;
-    while (!out.contains("virtual scale on") && tarelog.waitForReadyRead(10000))
-        out += tarelog.readAllStandardOutput();
-    QVERIFY2(out.contains("virtual scale on"), out.constData());
+    startDemo(tarelog, dir, {"--request-only"});
+    if (QTest::currentTestFailed())
+        return;
     QTest::qWait(4500);
     tarelog.terminate(); // the close sequence
     QVERIFY(tarelog.waitForFinished(15000));
