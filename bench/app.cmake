@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks of the whole program, offscreen: the main window and the records browser.
 # bench_latency: last byte of a printout on a pty to its row in the main list (p50/p99).
 add_executable(bench_latency ${CMAKE_CURRENT_LIST_DIR}/latency_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records browser over a big database and the main window's list of today.
 //   bench_browser [ROWS] [TODAY_ROWS]      (default 1,000,000 and 10,000)
 // 1. Writes a Tarelog.db of ROWS readings, stamped evenly from 1 January of this

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Decoder throughput over a large synthetic printout stream.
 // usage: bench_decoder [megabytes]   (default 200)
 #include "capture/ScaleDecoder.h"

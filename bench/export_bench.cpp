@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // bench_export: an export of ROWS rows of 12 columns (65,534 by default, the
 // largest one .xls sheet holds) to FORMAT (xls, xlsx or csv), timed from the
 // first cell to the file on disk, with the memory it needs beyond the list.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several stations sending their readings to one PostgreSQL server.
 //   bench_forward [STATIONS] [PER_SECOND] [SECONDS]       (default 8, 10, 60)
 // Starts a throw-away cluster with its syncs on (as a real server runs), then

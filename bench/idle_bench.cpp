@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the main window costs while connected to a silent scale: the process CPU
 // time (every thread) and the context switches over a quiet spell.
 //   bench_idle [SECONDS] [probe|waiting]

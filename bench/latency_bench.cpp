@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // From the scale's last byte to the reading's row in the database and in the main
 // window's list, through a pseudo-terminal: the reader thread's chunk, the
 // decoder, the end of the burst, the insert on the capture side's thread, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fills the list control with a million rows of 13 columns through its bulk
 // path, shows it and sorts it, printing the time of each step and the
 // resident memory. Run with QT_QPA_PLATFORM=offscreen on a machine without a

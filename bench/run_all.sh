@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the benchmarks in a Release tree (build-bench/), runs every one of them
 # and prints one table: benchmark | figure | aim | verdict.
 #

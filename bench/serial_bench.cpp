@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What an open serial port costs: CPU while the line is silent, and the time from
 // a burst's last byte to the delivery of its chunk. Prints figures; asserts nothing.
 //   bench_serial [IDLE_SECONDS] [BURSTS]

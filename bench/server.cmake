@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Benchmarks of the server behind the local file, each against a throw-away
 # PostgreSQL cluster of its own (tests/store/PgTestCluster.h).
 # bench_forward: stations storing readings at a steady rate, forward delay p50/p99.

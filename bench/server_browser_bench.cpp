@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records browser looking at the server: "All stations" over many readings.
 //   bench_server_browser [ROWS]      (default 1,000,000)
 // 1. Starts a throw-away cluster and fills the server's SaveData with ROWS

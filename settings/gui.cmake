@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The settings dialog is a window: it lives in the GUI library.
 target_sources(tarelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/TarelogSetDlg.h ${CMAKE_CURRENT_LIST_DIR}/TarelogSetDlg.cpp

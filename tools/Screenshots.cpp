@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's windows with a few readings, in each language, to PNG
 // files: a look at what the operator sees. usage: tarelog-screenshots OUTDIR
 #include "app/TarelogApp.h"

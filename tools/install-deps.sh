@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs what Tarelog needs to build, run and test on Debian 12, if missing.
 set -euo pipefail
 packages=(

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets everything up on a fresh Debian 12 machine, builds Tarelog and runs it.
 # Arguments go to the program: for example --demo, or --connect /dev/ttyUSB0.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the main window, the settings dialog, the connect panel and the records
 # browser in English, Simplified and Traditional Chinese into docs/screenshots/.
 set -euo pipefail

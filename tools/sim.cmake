@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # tarelog-sim: the virtual scale (tools/ScaleSimulator, tools/sim_main.cpp).
 add_executable(tarelog-sim
     ${CMAKE_CURRENT_LIST_DIR}/ScaleSimulator.h ${CMAKE_CURRENT_LIST_DIR}/ScaleSimulator.cpp

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarelog-sim: a virtual scale on a pseudo-terminal.
 #include "serial/RequestCommand.h"
 #include "tools/ScaleSimulator.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The printout the operator sees: the raw bursts kept as they arrive, and a
 // burst replayed line by line through a decoder of its own.
 #include "capture/BurstReplay.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // tarelog --connect as the operator starts it: a port that cannot be opened is
 // named on stderr with the reason, bad --framing / --flow values end the
 // program before it starts, and a 7E1 scale is read with --framing 7E1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "controls/ComboBoxMCExt.h"
 #include "controls/EditEx.h"
 #include "controls/MFCListCtrlEx.h"

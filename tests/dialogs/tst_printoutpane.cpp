@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings dialog's printout pane: the last burst read with the choices
 // being made, as the command line reads the same bytes; the encoding; the raw
 // view; saving the printout.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End to end: the virtual scale prints weighings on a pseudo-terminal, the program
 (offscreen) records them, the export writes a workbook, and SIGTERM ends the program
 with nothing lost.  usage: test_e2e.py TARELOG TARELOG_SIM"""

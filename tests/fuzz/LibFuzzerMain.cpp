@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Entry points for libFuzzer (clang only; see build-libfuzzer.sh). Which one is
 // built is chosen by a definition: TARELOG_FUZZ_DECODER, TARELOG_FUZZ_CODEC or
 // TARELOG_FUZZ_DECODE_COMMAND.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random input for the decoder, the text codec and "tarelog decode", from a
 // fixed seed, so that a run is the same every time and a failure repeats. It
 // runs under the normal build as a regression guard; the coverage-guided

@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the coverage-guided fuzz targets with clang and libFuzzer, under
 # AddressSanitizer and UndefinedBehaviorSanitizer, into OUT (default
 # build-fuzz in the project root):

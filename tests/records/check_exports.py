@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads back the exports records_export_fixtures writes, with readers of their
 own: openpyxl for .xlsx, Python's csv module for .csv, xlrd for the .xls of the
 same tables. Then runs the command line's export of one search in all three

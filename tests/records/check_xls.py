@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Reads back the workbooks records_xls_fixtures writes and checks them with an
 independent reader (xlrd) plus a walk over the raw BIFF records.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the exports that check_exports.py reads back with independent readers
 // (openpyxl, Python's csv module, xlrd): every table in all three formats
 // through the one WriteExport the program uses, with a manifest of the source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the workbooks that check_xls.py reads back with an independent reader.
 // Each workbook goes through the same WriteWorkbook the program uses; the
 // manifest holds the source table of each, so the reader checks the rules

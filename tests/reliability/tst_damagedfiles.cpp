@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window over damaged files: a database that is no database, cut short,
 // a folder or someone else's table; a settings file of binary garbage, of wrong
 // types and of numbers at the ends of int. The window must come up, say what the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // "tarelog --demo" starts a virtual scale as its child. When the program dies
 // without its close sequence (SIGKILL), the scale must not outlive it.
 #include "store/Readings.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGINT and SIGTERM end the program through its close sequence from wherever
 // the operator is: a message box of the start-up, the connect panel, the settings
 // dialog. The program's own start-up runs here in-process; a short repeating timer

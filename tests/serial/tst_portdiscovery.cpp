@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The port map: which COM number each serial device gets and keeps.
 #include "PtyPair.h"
 

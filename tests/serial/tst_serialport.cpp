@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The serial port, its reader thread and the data callback, on real
 // pseudo-terminals.
 #include "PtyPair.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual scale: its printouts, and its bursts read back through the port.
 #include "serial/ComPort.h"
 #include "store/TextCodec.h"

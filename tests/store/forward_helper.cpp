@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a forwarder until it is killed: the server tests kill it in the middle of
 // a backlog. Arguments: FILE CONNINFO STATION BATCH-ROWS.
 #include "store/ServerForwarder.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the robustness scripts: the build to try (B, default build-rob in the
 # project root) and a fresh folder with a settings file that keeps the advert
 # probe off the network.

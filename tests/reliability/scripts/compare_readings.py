@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """compare_readings.py FORMAT SIMLOG DB
 
 Every stored row must be one whole weighing of the scale's log, in the log's

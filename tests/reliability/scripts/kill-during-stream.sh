@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Try 2: the program is killed (SIGKILL) while weighings stream in. The database
 # must pass its integrity check and hold every committed weighing, whole and in
 # order (the last one may be missing if its commit had not run yet).

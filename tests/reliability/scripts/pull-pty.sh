@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Try 1: the virtual scale is killed (SIGKILL) in the middle of a weighing. The
 # program must stay up, use no CPU, and end cleanly on SIGTERM.
 #   pull-pty.sh [BAUD] [INTERVAL_MS] [KILL_AFTER_S]   (default 1200 1500 5.9: mid-way

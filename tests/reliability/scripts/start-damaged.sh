@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Try 3: start the program over a damaged database or settings file, in a
 # read-only working folder, and end it with SIGTERM after a few seconds.
 #   start-damaged.sh CASE      CASE: random | cut1k | cut2pages | folder | othertable | empty
