@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StatusLine.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,6 +63,7 @@ CStatusLine::CStatusLine(QWidget* parent)
     m_readings = addField(QStringLiteral("statusReadings"), 0);
     m_last = addField(QStringLiteral("statusLastReading"), 0);
     m_store = addField(QStringLiteral("statusStore"), 0);
+    m_store->installEventFilter(this);
     m_server = addField(QStringLiteral("statusServer"), 0);
     setFixedHeight(fontMetrics().height() + 8);
 
@@ -156,12 +158,31 @@ void CStatusLine::SetReadingsToday(int count, const QString& lastReading)
                                           : tr("Last reading: %1").arg(lastReading));
 }
 
-void CStatusLine::SetStoreWaiting(int waiting, const QString& error)
+void CStatusLine::SetStoreWaiting(int waiting, const QString& error, int refused, int unkept)
 {
+    m_refused = refused;
+    QStringList parts;
+    if (waiting - refused > 0)
+        parts << tr("%n reading(s) waiting to be stored", nullptr, waiting - refused);
+    if (refused > 0)
+        parts << tr("%n reading(s) refused by the database", nullptr, refused);
+    if (unkept > 0)
+        parts << tr("%n not kept on disk", nullptr, unkept);
     m_store->setVisible(waiting > 0);
-    m_store->setText(waiting > 0 ? tr("%n reading(s) waiting to be stored", nullptr, waiting) : QString());
-    m_store->setToolTip(error);
+    m_store->setText(parts.join(QStringLiteral(", ")));
+    QString tip = error;
+    if (refused > 0)
+        tip += QLatin1Char('\n') + tr("Click to try again once the cause is mended.");
+    m_store->setToolTip(tip);
+    m_store->setCursor(refused > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
     markWarning(m_store, waiting > 0);
+}
+
+bool CStatusLine::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_store && event->type() == QEvent::MouseButtonRelease && m_refused > 0)
+        emit retryRequested();
+    return QFrame::eventFilter(watched, event);
 }
 
 void CStatusLine::SetServer(const QString& text, bool warning, const QString& error)

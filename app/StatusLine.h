@@ -31,9 +31,11 @@ public:
     void SetOpenFailed(const QString& reason);
     // The number of readings stored today and the time of the last (empty: none yet).
     void SetReadingsToday(int count, const QString& lastReading);
-    // Readings the database refuses for now and kept for another try, and why;
-    // the field shows only while there are some.
-    void SetStoreWaiting(int waiting, const QString& error);
+    // Readings the database has not taken yet, and why: of those, `refused` it
+    // refuses for good, and `unkept` are not even in the journal (a full disk).
+    // The field shows only while there are some; a click on it while readings
+    // are refused asks for another try (retryRequested).
+    void SetStoreWaiting(int waiting, const QString& error, int refused = 0, int unkept = 0);
     // The server's state ("Server: connected", ...), a warning in red, the last
     // error as the tip; an empty text (no server) hides the field.
     void SetServer(const QString& text, bool warning, const QString& error);
@@ -46,6 +48,12 @@ public:
     QString lastReadingText() const;
     QString storeText() const;  // empty while hidden
     QString serverText() const; // empty while hidden
+
+signals:
+    void retryRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QLabel* addField(const QString& name, int stretch);
@@ -61,4 +69,5 @@ private:
     QLabel* m_store = nullptr;
     QLabel* m_server = nullptr;
     QString m_stateFull; // the state field shortens what does not fit
+    int m_refused = 0;
 };

@@ -21,6 +21,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/socket.h>
 #ifdef Q_OS_LINUX
 #include <sys/prctl.h>
@@ -44,8 +45,8 @@ void onSignal(int)
     [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &c, 1);
 }
 
-// SIGINT or SIGTERM. A modal dialog or message box runs an event loop of its
-// own, and the window's loop cannot end beneath it: dismiss them first, the
+// SIGINT, SIGTERM or SIGHUP. A modal dialog or message box runs an event loop of
+// its own, and the window's loop cannot end beneath it: dismiss them first, the
 // innermost first, then close the window through its close sequence.
 void endOnSignal()
 {
@@ -60,8 +61,20 @@ void endOnSignal()
         if (QApplication::activeModalWidget() == modal)
             break; // it would not go; the window closes all the same
     }
-    if (g_mainWindow)
+    if (auto* window = qobject_cast<CTarelogDlg*>(g_mainWindow.data()))
+        window->EndOnSignal();
+    else if (g_mainWindow)
         g_mainWindow->close();
+}
+
+// The platform plugin ends the process with exit() when the display connection
+// is lost (a logout, the X server gone), from inside the window's event loop:
+// the window's close sequence never runs, but handlers registered with atexit
+// do, with the window still alive. What arrived is stored, the lock file goes.
+void endAtExit()
+{
+    if (auto* window = qobject_cast<CTarelogDlg*>(g_mainWindow.data()))
+        window->EndWithoutDisplay();
 }
 
 // Installed before the window exists, so that a signal during its set-up (while
@@ -85,6 +98,8 @@ void installSignalHandlers()
     sa.sa_flags = SA_RESTART;
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGHUP, &sa, nullptr);
+    std::atexit(endAtExit);
 }
 
 } // namespace
@@ -248,7 +263,7 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     if (options.station)
         server.station = options.station->trimmed();
     dlgOptions.server = server;
-    // SIGINT and SIGTERM close the window through its close sequence.
+    // SIGINT, SIGTERM and SIGHUP close the window through its close sequence.
     g_endRequested = false;
     installSignalHandlers();
     CTarelogDlg dlg(store, dlgOptions);

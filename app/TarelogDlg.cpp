@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCompleter>
+#include <QDate>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -67,6 +68,19 @@ constexpr QRect kListRect(0, 16, 391, 242);
 constexpr int kAdvertLeft = 290;
 constexpr int kMinimumWidth = 450;
 
+// One line for a reading that is lost, so that the operator can type it in again.
+QString ReadingAsText(const SReading& reading)
+{
+    QStringList parts{reading.addTime};
+    for (const QString& v : reading.lineValue)
+        parts << v;
+    for (int k = 1; k <= kUserParamCount; ++k)
+        parts << reading.userVar[static_cast<size_t>(k)];
+    while (parts.size() > 1 && parts.last().isEmpty())
+        parts.removeLast();
+    return parts.join(QStringLiteral(" | "));
+}
+
 } // namespace
 
 const QEvent::Type CTarelogDlg::ReloadTodayEvent = static_cast<QEvent::Type>(QEvent::User + 100);
@@ -91,10 +105,15 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     m_port.SetPortMapStore(&m_store);
     m_committer.setPrintoutHistory(&m_printouts);
+    // A reading ends once the line has carried no byte for its burst end, also
+    // bytes the reader still holds; a request waits for the same silence.
+    m_committer.setLineActivity([this] { return m_port.LineActivity(); });
+    m_requester.setLineActivity([this] { return m_port.LineActivity(); });
     // The capture side ends and stores readings on its own thread; the window shows them.
     connect(&m_committer, &CReadingCommitter::readingEnded, this, &CTarelogDlg::onReadingEnded);
     connect(&m_committer, &CReadingCommitter::readingStored, this, &CTarelogDlg::onReadingStored);
     connect(&m_committer, &CReadingCommitter::readingLost, this, [this] { ++m_settled; });
+    connect(&m_committer, &CReadingCommitter::readingRefused, this, &CTarelogDlg::onReadingRefused);
     connect(&m_committer, &CReadingCommitter::storeStateChanged, this, &CTarelogDlg::onStoreStateChanged);
     // A stored reading goes on to the server at once, whatever the window's thread is doing.
     connect(&m_committer, &CReadingCommitter::readingStored, &m_forwarder, &CServerForwarder::nudge,
@@ -123,7 +142,14 @@ void CTarelogDlg::setUp()
     about->setShortcut(QKeySequence(Qt::Key_F1));
     connect(about, &QAction::triggered, this, &CTarelogDlg::OnAbout);
     addAction(about);
+    // Readings the database refused are tried again once the operator has mended the cause.
+    m_retryAction = new QAction(tr("Try again to store the refused readings"), this);
+    m_retryAction->setVisible(false);
+    connect(m_retryAction, &QAction::triggered, this, &CTarelogDlg::RetryRefusedReadings);
+    addAction(m_retryAction);
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_newDay.setSingleShot(true);
+    connect(&m_newDay, &QTimer::timeout, this, &CTarelogDlg::onNewDayTimer);
     // F9 asks the scale for its weight, wherever the focus is in the window.
     auto* request = new QShortcut(QKeySequence(Qt::Key_F9), this);
     connect(request, &QShortcut::activated, this, &CTarelogDlg::OnRequest);
@@ -154,6 +180,7 @@ void CTarelogDlg::setUp()
     applyRequest();
     // The status line, below the list; the window grows by its height.
     m_status = new CStatusLine(this);
+    connect(m_status, &CStatusLine::retryRequested, this, &CTarelogDlg::RetryRefusedReadings);
     m_status->setGeometry(0, m_list->geometry().bottom() + 1, width(), m_status->height());
     resize(width(), height() + m_status->height());
     showPort();
@@ -168,7 +195,9 @@ void CTarelogDlg::setUp()
     // 8-10. The database, the columns and today's rows. The capture side gets a
     // connection of its own to the same file.
     openDatabase();
-    m_committer.start(m_db ? DbOpen(QStringLiteral("Tarelog.db"), m_db->legacyCodePage()) : DbConnection());
+    // What an earlier run could not store is stored first, from the journal beside the file.
+    m_committer.start(m_db ? DbOpen(QStringLiteral("Tarelog.db"), m_db->legacyCodePage()) : DbConnection(),
+                      QStringLiteral("Tarelog.db"));
     // What the file holds goes on to the server, when there is one.
     startForwarder();
     BuildColumns();
@@ -322,14 +351,21 @@ void CTarelogDlg::BuildColumns()
     m_columnWidths->restore();
 }
 
+QDateTime CTarelogDlg::localNow() const
+{
+    return m_options.now ? m_options.now() : QDateTime::currentDateTime();
+}
+
 void CTarelogDlg::FillTodayList()
 {
+    m_listDay = localNow().date();
+    armNewDay();
     m_rowCount = 0;
     m_list->RemoveSortMark();
     m_list->DeleteAllItems();
     CCellTable cells;
     int rows = 0;
-    if (SelectTodayReadings(m_db.get(), cells, &rows) != 0) {
+    if (SelectTodayReadings(m_db.get(), cells, &rows, m_listDay) != 0) {
         m_status->SetReadingsToday(0, QString());
         return;
     }
@@ -348,7 +384,26 @@ void CTarelogDlg::FillTodayList()
     }
     m_list->scrollToBottom(); // the latest readings in view, and the list follows new ones
     // "yyyy-MM-dd hh:mm:ss": today's readings show their time of day.
-    m_status->SetReadingsToday(m_rowCount, rows > 0 ? SelectLastReadingTime(m_db.get()).mid(11) : QString());
+    m_status->SetReadingsToday(m_rowCount,
+                               rows > 0 ? SelectLastReadingTime(m_db.get(), m_listDay).mid(11) : QString());
+}
+
+void CTarelogDlg::armNewDay()
+{
+    // Just after the coming midnight; a clock set meanwhile is caught when it fires.
+    const QDateTime now = localNow();
+    const QDateTime midnight(now.date().addDays(1), QTime(0, 0));
+    const qint64 ms = std::clamp<qint64>(now.msecsTo(midnight) + 50, 50, 24 * 3600 * 1000);
+    m_newDay.start(static_cast<int>(ms));
+}
+
+void CTarelogDlg::onNewDayTimer()
+{
+    // The list and "Readings today" start over, as if the program had been started this morning.
+    if (localNow().date() != m_listDay)
+        FillTodayList();
+    else
+        armNewDay();
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
@@ -389,22 +444,17 @@ void CTarelogDlg::onReadingEnded(const SSealedBurst& burst)
         const QString& text = burst.userVar[k];
         if (text.isEmpty())
             continue;
-        int found = -1;
-        for (int i = 0; i < field->count(); ++i) {
-            if (field->itemText(i).startsWith(text, Qt::CaseInsensitive)) {
-                found = i;
-                break;
-            }
-        }
-        if (found < 0) {
+        // The field keeps the text that was stored: an entry is selected only when
+        // it is that text (letter case aside), otherwise the text becomes one. A
+        // longer entry that begins with it is offered while typing, never put in.
+        const int found = field->findText(text, Qt::MatchFixedString);
+        if (found < 0)
             field->addItem(text);
-            found = field->count() - 1;
-        }
-        // The entry's full text is what the next reading takes, unless the operator
-        // has typed on since this reading ended.
+        // Unless the operator has typed on since this reading ended.
         if (field->currentText() == text) {
-            field->setCurrentIndex(found);
-            field->setEditText(field->itemText(found));
+            const QSignalBlocker quiet(field); // the text stays what it was: nothing to record
+            field->setCurrentIndex(found < 0 ? field->count() - 1 : found);
+            field->setEditText(text);
         }
     }
 
@@ -421,6 +471,14 @@ void CTarelogDlg::onReadingEnded(const SSealedBurst& burst)
 void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
 {
     ++m_settled;
+    if (localNow().date() != m_listDay) {
+        FillTodayList(); // a new day began before the timer saw it
+        return;
+    }
+    // A reading of another day (one stored from the journal of an earlier run)
+    // belongs to that day's list.
+    if (reading.time.isValid() && reading.time.date() != m_listDay)
+        return;
     // A reload of today's list (after a delete in the records browser) may have
     // read this row already.
     if (id <= m_lastShownId)
@@ -436,15 +494,40 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     m_status->SetReadingsToday(m_rowCount, reading.addTime.mid(11));
 }
 
-void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error)
+void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error, int refused, int unkept)
 {
-    const bool newTrouble = waiting > 0 && m_storeWaiting == 0;
+    const bool newTrouble = waiting > refused && m_storeWaiting <= m_storeRefused;
     m_storeWaiting = waiting;
+    m_storeRefused = refused;
     m_storeError = error;
-    m_status->SetStoreWaiting(waiting, error);
+    m_status->SetStoreWaiting(waiting, error, refused, unkept);
+    m_retryAction->setVisible(refused > 0);
     if (newTrouble)
         m_tip->ShowTipAtCursor(tr("%n reading(s) waiting to be stored: %1", nullptr, waiting).arg(error),
                                kStoreTipTimeoutMs);
+}
+
+void CTarelogDlg::onReadingRefused(const SReading& reading, const QString& error)
+{
+    ++m_settled;
+    // Said once a run; the status line keeps showing it until it is stored.
+    if (m_refusalShown || m_closed)
+        return;
+    m_refusalShown = true;
+    auto* box = new QMessageBox(QMessageBox::Warning, QCoreApplication::applicationName(),
+                                tr("The database refuses the reading of %1: %2\n\nIt is kept and will be "
+                                   "stored at the next start, or when you click the red field in the status "
+                                   "line once the cause is mended.")
+                                    .arg(reading.addTime, error),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("refusedMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open(); // the window goes on showing readings meanwhile
+}
+
+void CTarelogDlg::RetryRefusedReadings()
+{
+    m_committer.retryRefused();
 }
 
 void CTarelogDlg::startForwarder()
@@ -782,26 +865,61 @@ void CTarelogDlg::OnAbout()
     about.exec();
 }
 
+void CTarelogDlg::closeEvent(QCloseEvent* e)
+{
+    // Readings neither stored nor kept in the journal (the disk takes nothing)
+    // would be lost: the operator decides. A signal does not wait for an answer.
+    if (!m_closed && !m_endingBySignal && m_committer.unkept() > 0) {
+        const int unkept = m_committer.unkept();
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                        tr("%n reading(s) are not stored yet. Quit anyway?", nullptr, unkept),
+                        QMessageBox::Yes | QMessageBox::No, this);
+        box.setObjectName(QStringLiteral("quitQuestion"));
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes && !m_endingBySignal) {
+            e->ignore();
+            return;
+        }
+    }
+    QDialog::closeEvent(e);
+}
+
+void CTarelogDlg::EndOnSignal()
+{
+    m_endingBySignal = true;
+    close();
+}
+
+void CTarelogDlg::EndWithoutDisplay()
+{
+    // The display is gone: nothing may ask it anything, not even the window's geometry.
+    m_displayGone = true;
+    runCloseSequence();
+}
+
 void CTarelogDlg::runCloseSequence()
 {
     if (m_closed)
         return;
     m_closed = true;
-    SaveWindowGeometry(m_store, kWindowName, saveGeometry());
+    if (!m_displayGone)
+        SaveWindowGeometry(m_store, kWindowName, saveGeometry());
     m_requester.setPortOpen(false);
     if (m_port.IsOpen())
         m_port.Close();
     m_port.SetStateCallback(nullptr, nullptr);
-    // The burst in progress ends with the program and is stored with the rest.
-    if (const int unstored = m_committer.stop(); unstored > 0)
-        std::fprintf(stderr, "tarelog: %d reading(s) could not be stored: %s\n", unstored,
-                     qPrintable(m_storeError));
+    // The burst in progress ends with the program and is stored with the rest;
+    // what the database does not take waits in the journal for the next start.
+    const std::vector<SReading> lost = m_committer.stop();
+    for (const SReading& reading : lost)
+        std::fprintf(stderr, "tarelog: reading lost (neither stored nor kept: %s): %s\n",
+                     qPrintable(m_storeError), qPrintable(ReadingAsText(reading)));
     // What the server lacks waits in the file and goes at the next start.
     m_forwarder.stop();
     // The file alone holds every reading once the program has ended.
     DbCheckpoint(m_db.get());
     DbClose(m_db);
-    if (m_relaunch) {
+    if (m_relaunch && !m_displayGone) {
         m_relaunch = false;
         if (m_options.relaunch)
             m_options.relaunch();

@@ -13,6 +13,7 @@
 #include "store/Database.h"
 #include "store/ServerForwarder.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QEvent>
 #include <QIcon>
@@ -33,6 +34,7 @@ class CRHTipWnd;
 class CSettingsStore;
 class CStatusLine;
 class CToolBarEx;
+class QAction;
 class QLabel;
 
 // The main window: the toolbar, the advert band, the operator parameter row
@@ -52,6 +54,8 @@ public:
         std::function<void()> relaunch;
         // The server and station for this run (--server, --station); unset: from the settings.
         std::optional<SServerSettings> server;
+        // The local time, for the day today's list shows; unset: the system's clock.
+        std::function<QDateTime()> now;
     };
 
     CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget* parent = nullptr);
@@ -92,6 +96,18 @@ public:
     // the reading in progress there): the status line and a tip say so.
     void onDeviceVanished();
 
+    // SIGINT, SIGTERM, SIGHUP: the window closes through its close sequence
+    // without asking anything; a reading it cannot keep is printed on stderr.
+    void EndOnSignal();
+    // The display connection is gone and the program is ending (exit() from the
+    // platform plugin): the port hands over what it holds, the readings are
+    // stored or kept, the port's lock file goes. Nothing touches the display.
+    void EndWithoutDisplay();
+    // The readings the database refused are tried again.
+    void RetryRefusedReadings();
+    // The day today's list shows.
+    QDate listDay() const { return m_listDay; }
+
     CComPort& port() { return m_port; }
     CMFCListCtrlEx& list() { return *m_list; }
     CRHTipWnd& tip() { return *m_tip; }
@@ -108,6 +124,8 @@ public:
     int settledReadings() const { return m_settled; }
     // Readings kept because the database refused them for a while, and why.
     int readingsWaiting() const { return m_storeWaiting; }
+    // Of those, the ones the database refuses for good (kept in the journal).
+    int readingsRefused() const { return m_storeRefused; }
     QString storeError() const { return m_storeError; }
     int portIndex() const { return m_portIndex; }
     const SServerSettings& serverSettings() const { return m_server; }
@@ -127,6 +145,7 @@ public:
     static void PostReloadToday(QObject* mainWindow);
 
 protected:
+    void closeEvent(QCloseEvent* e) override;
     void done(int result) override;
     bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -151,7 +170,12 @@ private:
     // labels and the captions.
     void onReadingEnded(const SSealedBurst& burst);
     void onReadingStored(qint64 id, const SReading& reading);
-    void onStoreStateChanged(int waiting, const QString& error);
+    void onStoreStateChanged(int waiting, const QString& error, int refused, int unkept);
+    void onReadingRefused(const SReading& reading, const QString& error);
+    QDateTime localNow() const;
+    // Today's list starts over at midnight.
+    void armNewDay();
+    void onNewDayTimer();
     void startForwarder();
     void onServerStateChanged(const SServerState& state);
     void showServerState();
@@ -177,6 +201,13 @@ private:
     qint64 m_lastShownId = 0; // the list shows the stored rows up to this ID
     int m_settled = 0;
     int m_storeWaiting = 0;
+    int m_storeRefused = 0;
+    bool m_refusalShown = false;
+    QAction* m_retryAction = nullptr;
+    QDate m_listDay;
+    QTimer m_newDay;
+    bool m_endingBySignal = false;
+    bool m_displayGone = false;
     QString m_storeError;
     int m_portIndex = 0;
     int m_baudIndex = 3;

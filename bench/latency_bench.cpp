@@ -3,10 +3,12 @@
 // window's list, through a pseudo-terminal: the reader thread's chunk, the
 // decoder, the end of the burst, the insert on the capture side's thread, the
 // list. Prints figures; asserts nothing.
-//   bench_latency [BURSTS] [GAP_MS] [quiet|busy-window|disk-load]
+//   bench_latency [BURSTS] [GAP_MS] [quiet|busy-window|disk-load|paced]
 // (default 50 bursts, 300 ms apart, quiet). busy-window keeps the window's thread
 // blocked 1.5 s out of every 2 s, as a long piece of work on it would; disk-load
-// has another thread write and sync a file on the same disk the whole time.
+// has another thread write and sync a file on the same disk the whole time;
+// paced prints each ticket as a 2,400-baud line carries it, with a 60 ms pause
+// after its third line, as printers that pace their lines do.
 // Runs offscreen in a temporary working directory with a settings file of its own.
 
 #include "BenchUtil.h"
@@ -177,13 +179,29 @@ int main(int argc, char* argv[])
             QTimer::singleShot(0, &app, &QCoreApplication::quit);
     });
     // A deadline in case rows go missing.
-    QTimer::singleShot(bursts * gapMs + 5000, &app, &QCoreApplication::quit);
+    QTimer::singleShot(bursts * (gapMs + 500) + 5000, &app, &QCoreApplication::quit);
 
-    // The scale: each ticket written at once, the next one a gap later.
+    // The scale: each ticket written at once (or paced), the next one a gap later.
+    const bool paced = mode == "paced";
     std::thread writer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         for (const QByteArray& ticket : tickets) {
-            const ssize_t n = ::write(master, ticket.constData(), size_t(ticket.size()));
+            ssize_t n = 0;
+            if (paced) {
+                // 2,400 baud, 8N1: a byte every 4.17 ms, each at its moment on the clock.
+                const auto byteTime = std::chrono::microseconds(10'000'000 / 2400);
+                auto at = Clock::now();
+                int lines = 0;
+                for (const char c : ticket) {
+                    std::this_thread::sleep_until(at);
+                    n += ::write(master, &c, 1);
+                    at += byteTime;
+                    if (c == '\n' && ++lines == 3)
+                        at += std::chrono::milliseconds(60);
+                }
+            } else {
+                n = ::write(master, ticket.constData(), size_t(ticket.size()));
+            }
             const auto lastByte = Clock::now();
             if (n != ticket.size())
                 std::perror("write");

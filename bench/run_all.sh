@@ -20,7 +20,7 @@ jobs=${BENCH_JOBS:-2}
 
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
-    ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_list bench_export \
+    ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
         bench_latency bench_idle bench_browser bench_forward bench_server_browser || exit 1
 fi
 mkdir -p "$logs"
@@ -63,6 +63,11 @@ run bench_latency 50 300
 # program writing and syncing on the same disk.
 RUN_TAG=_busy KEY_PREFIX=busy_ run bench_latency 50 300 busy-window
 RUN_TAG=_disk KEY_PREFIX=disk_ run bench_latency 50 300 disk-load
+# A printer that paces its lines: 2,400 baud, a 60 ms pause inside each ticket.
+RUN_TAG=_paced KEY_PREFIX=paced_ run bench_latency 50 300 paced
+# The journal of readings not yet stored, and a device that comes back.
+run bench_journal 200 2000 20
+run bench_reopen 20
 # The same with the database and settings on tmpfs: what the disk's syncs add.
 TMPDIR=/dev/shm RUN_TAG=_tmpfs KEY_PREFIX=tmpfs_ run bench_latency 50 300
 run bench_idle 10
@@ -121,14 +126,19 @@ table=$(
     echo "| Decoder throughput, one core (\`bench_decoder\`) | $(f decoder_mb_per_s 0) MB/s wall, $(f decoder_mb_per_cpu_s 0) MB per CPU second | ≥ 100 MB/s | $(decoder_verdict) |"
     echo "| Serial port: last byte → chunk delivered, pty, 50 bursts (\`bench_serial\`) | p50 $(f serial_chunk_p50_ms 1) ms, p99 $(f serial_chunk_p99_ms 1) ms | 50 ms silence gap by design | — |"
     echo "| Serial port open, silent line: CPU (\`bench_serial\`) | $(f serial_idle_cpu_ms_per_s 3) ms CPU per s | no busy polling (< 1 ms/s) | $(below "${F[serial_idle_cpu_ms_per_s]:-}" 1) |"
-    echo "| Main window: last byte → row in the database, pty, $(f latency_rows 0)/$(f latency_bursts 0) bursts (\`bench_latency\`) | p50 $(f latency_p50_ms 1) ms, p99 $(f latency_p99_ms 1) ms, max $(f latency_max_ms 1) ms | p99 < 180 ms (50 + 100 ms by design) | $(below "${F[latency_p99_ms]:-}" 180) |"
+    echo "| Main window: last byte → row in the database, pty, $(f latency_rows 0)/$(f latency_bursts 0) bursts (\`bench_latency\`) | p50 $(f latency_p50_ms 1) ms, p99 $(f latency_p99_ms 1) ms, max $(f latency_max_ms 1) ms | p99 < 120 ms (100 ms of silence by design) | $(below "${F[latency_p99_ms]:-}" 120) |"
     echo "| … of which: chunk → burst ended; burst ended → row in the database; last byte → row in the list | p50 $(f latency_timer_p50_ms 1) / p99 $(f latency_timer_p99_ms 1) ms; p50 $(f latency_commit_p50_ms 1) / p99 $(f latency_commit_p99_ms 1) ms; p50 $(f latency_list_p50_ms 1) / p99 $(f latency_list_p99_ms 1) ms | 100 ms; —; — | — |"
-    echo "| Main window: the same with the window's thread blocked 1.5 s of every 2 (\`bench_latency 50 300 busy-window\`) | p50 $(f busy_latency_p50_ms 1) ms, p99 $(f busy_latency_p99_ms 1) ms, rows $(f busy_latency_rows 0)/$(f busy_latency_bursts 0) | p99 < 180 ms | $(below "${F[busy_latency_p99_ms]:-}" 180) |"
-    echo "| Main window: the same while another program writes and syncs on the disk (\`… disk-load\`) | p50 $(f disk_latency_p50_ms 1) ms, p99 $(f disk_latency_p99_ms 1) ms, rows $(f disk_latency_rows 0)/$(f disk_latency_bursts 0) | p99 < 180 ms | $(below "${F[disk_latency_p99_ms]:-}" 180) |"
+    echo "| Main window: the same with the window's thread blocked 1.5 s of every 2 (\`bench_latency 50 300 busy-window\`) | p50 $(f busy_latency_p50_ms 1) ms, p99 $(f busy_latency_p99_ms 1) ms, rows $(f busy_latency_rows 0)/$(f busy_latency_bursts 0) | p99 < 120 ms | $(below "${F[busy_latency_p99_ms]:-}" 120) |"
+    echo "| Main window: the same while another program writes and syncs on the disk (\`… disk-load\`) | p50 $(f disk_latency_p50_ms 1) ms, p99 $(f disk_latency_p99_ms 1) ms, rows $(f disk_latency_rows 0)/$(f disk_latency_bursts 0) | p99 < 120 ms | $(below "${F[disk_latency_p99_ms]:-}" 120) |"
+    echo "| Main window: the same from a printer that paces its lines, 2,400 baud, 60 ms pause inside each ticket (\`… paced\`) | p50 $(f paced_latency_p50_ms 1) ms, p99 $(f paced_latency_p99_ms 1) ms, rows $(f paced_latency_rows 0)/$(f paced_latency_bursts 0) | p99 < 120 ms, one row per ticket | $(below "${F[paced_latency_p99_ms]:-}" 120) |"
+    echo "| Journal of readings not yet stored: one reading appended and synced (\`bench_journal\`) | p50 $(f journal_append_p50_ms 2) ms, p99 $(f journal_append_p99_ms 2) ms | paid only when the database refuses | — |"
+    echo "| … a start that stores 2,000 kept readings | $(f journal_replay_ms_per_reading 2) ms per reading | — | — |"
+    echo "| … last line → row when the file is held at the reading's end and let go at once | p50 $(f journal_through_p50_ms 1) ms, p99 $(f journal_through_p99_ms 1) ms | 100 ms + sync + first retry (250 ms) | — |"
+    echo "| A device node comes back → the port open again (\`bench_reopen\`) | p50 $(f reopen_p50_ms 1) ms, p99 $(f reopen_p99_ms 1) ms | < 200 ms | $(below "${F[reopen_p99_ms]:-}" 200) |"
     echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; burst ended → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
     echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"
     echo "| Same with the advert probe on, 127.0.0.1:9 refused (\`bench_idle … probe\`) | $(f idle_probe_cpu_ms_per_s 3) ms CPU per s, $(f idle_probe_switches_per_s 1) context switches/s | nothing noticeable (< 1 ms/s) | $(below "${F[idle_probe_cpu_ms_per_s]:-}" 1) |"
-    echo "| Main window waiting for a device that went away, 30 s (\`bench_idle … waiting\`) | $(f idle_waiting_cpu_ms_per_s 3) ms CPU per s, $(f idle_waiting_switches_per_s 1) context switches/s | a look twice a second (< 1 ms/s) | $(below "${F[idle_waiting_cpu_ms_per_s]:-}" 1) |"
+    echo "| Main window waiting for a device that went away, 30 s (\`bench_idle … waiting\`) | $(f idle_waiting_cpu_ms_per_s 3) ms CPU per s, $(f idle_waiting_switches_per_s 1) context switches/s | woken by the device's folder, a look twice a second besides (< 1 ms/s) | $(below "${F[idle_waiting_cpu_ms_per_s]:-}" 1) |"
     echo "| Store alone: the browser's search, rows read and dropped (\`bench_browser\`) | $(wallcpu store_search) | reference | — |"
     echo "| sqlite3 shell: the statement the store ran, output to /dev/null | $(wallcpu sqlite3) | reference | — |"
     echo "| Store alone, diagnostic: the same rows through the AddTime index, then sorted by ID | $(wallcpu store_index_plan) | reference | — |"

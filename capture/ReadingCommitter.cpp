@@ -4,7 +4,9 @@
 #include "capture/PrintoutHistory.h"
 #include "capture/ScaleDecoder.h"
 #include "store/Readings.h"
+#include "store/StoredKeys.h"
 
+#include <QRandomGenerator>
 #include <QTimer>
 
 #include <algorithm>
@@ -15,6 +17,10 @@ int roundUpMs(std::chrono::steady_clock::duration d)
 {
     return static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(d).count());
 }
+
+// Keys this committer stored are forgotten in batches of this many, once no
+// journal holds a reading any more.
+constexpr int kForgetBatch = 64;
 
 } // namespace
 
@@ -30,11 +36,14 @@ CReadingCommitter::~CReadingCommitter()
     stop();
 }
 
-void CReadingCommitter::start(DbConnection db)
+void CReadingCommitter::start(DbConnection db, const QString& databaseFile)
 {
     if (m_thread.isRunning())
         return;
     m_db = std::move(db);
+    if (m_db)
+        CreateStoredKeysTable(m_db.get()); // a file we may not write takes no reading either
+    m_journal = databaseFile.isEmpty() ? nullptr : std::make_unique<CReadingJournal>(databaseFile);
     m_decoder.setBurstEnd(kBurstEnd);
     m_context = new QObject;
     m_endTimer = new QTimer(m_context);
@@ -48,29 +57,59 @@ void CReadingCommitter::start(DbConnection db)
     m_context->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread.start(QThread::HighPriority);
-}
-
-int CReadingCommitter::stop()
-{
-    if (!m_thread.isRunning())
-        return m_unstored;
+    // First what the journal still holds from an earlier run, then what ends now.
     QMetaObject::invokeMethod(
         m_context,
         [this] {
+            if (!m_journal)
+                return;
+            std::vector<SJournalEntry> kept;
+            const bool open = m_journal->open(&kept);
+            {
+                std::lock_guard guard(m_journalInfoLock);
+                m_journalPath = m_journal->path();
+                m_journalError = open ? QString() : m_journal->error();
+            }
+            for (SJournalEntry& e : kept)
+                m_queue.push_back({e.key, std::move(e.reading), true, QString()});
+            if (!m_queue.empty())
+                storeWaiting();
+        },
+        Qt::QueuedConnection);
+}
+
+std::vector<SReading> CReadingCommitter::stop()
+{
+    if (!m_thread.isRunning())
+        return {};
+    std::vector<SReading> lost;
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, &lost] {
             m_endTimer->stop();
             m_retryTimer->stop();
-            collect(true); // stores what waits, one more try
+            collect(true); // ends the burst in progress; one more try for what waits
             m_retryTimer->stop();
-            m_unstored = static_cast<int>(m_queue.size());
+            keepWaiting();
+            for (std::deque<SPending>* list : {&m_queue, &m_refused})
+                for (SPending& p : *list)
+                    if (!p.kept)
+                        m_lost.push_back(std::move(p.reading));
+            lost = std::move(m_lost);
+            m_lost.clear();
             m_queue.clear();
+            m_refused.clear();
             m_db.reset();
+            m_journal.reset(); // what it holds is stored at the next start
         },
         Qt::BlockingQueuedConnection);
     m_thread.quit();
     m_thread.wait();
     m_context = nullptr;
     m_endTimer = m_retryTimer = nullptr;
-    return m_unstored;
+    m_waiting.store(0, std::memory_order_release);
+    m_unkept.store(0, std::memory_order_release);
+    return lost;
 }
 
 void CReadingCommitter::lineCompleted()
@@ -87,73 +126,183 @@ void CReadingCommitter::commitNow()
             m_context, [this] { collect(true); }, Qt::QueuedConnection);
 }
 
+void CReadingCommitter::retryRefused()
+{
+    if (!m_context)
+        return;
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            if (m_refused.empty())
+                return;
+            // They are older than anything waiting: they go first.
+            while (!m_refused.empty()) {
+                m_refused.back().refusal.clear();
+                m_queue.push_front(std::move(m_refused.back()));
+                m_refused.pop_back();
+            }
+            m_retryTimer->stop();
+            m_retryPause = kFirstRetry;
+            storeWaiting();
+        },
+        Qt::QueuedConnection);
+}
+
+QString CReadingCommitter::journalPath() const
+{
+    std::lock_guard guard(m_journalInfoLock);
+    return m_journalPath;
+}
+
+QString CReadingCommitter::journalError() const
+{
+    std::lock_guard guard(m_journalInfoLock);
+    return m_journalError;
+}
+
+qint64 CReadingCommitter::newKey()
+{
+    // 63 random bits: no two readings of any file or run share one.
+    qint64 key = 0;
+    while (key == 0)
+        key = static_cast<qint64>(QRandomGenerator::system()->generate64() >> 1);
+    return key;
+}
+
 void CReadingCommitter::collect(bool force)
 {
     std::chrono::steady_clock::duration remaining{0};
-    std::vector<SSealedBurst> ended =
-        m_decoder.takeEndedBursts(CScaleDecoder::Clock::now(), force, &remaining);
+    const SLineActivity line = m_lineActivity ? m_lineActivity() : SLineActivity();
+    std::vector<SSealedBurst> ended = m_decoder.takeEndedBursts(CScaleDecoder::Clock::now(), force,
+                                                                &remaining, m_lineActivity ? &line : nullptr);
     if (remaining.count() > 0)
         m_endTimer->start(roundUpMs(remaining));
     else
         m_endTimer->stop();
     // The kept bytes end where the decoder's burst ended. Two at once happen only
-    // when a late line sealed a burst before this thread came round: the kept
+    // when a late chunk sealed a burst before this thread came round: the kept
     // bytes then end after the later one's lines too.
     if (m_printouts)
         for (size_t i = 0; i < ended.size(); ++i)
             m_printouts->endBurst();
     for (SSealedBurst& burst : ended) {
         emit readingEnded(burst);
-        SReading reading;
-        reading.time = burst.time;
-        reading.addTime = formatTimestamp(burst.time);
-        reading.lineValue = std::move(burst.lineValue);
+        SPending p;
+        p.key = newKey();
+        p.reading.time = burst.time;
+        p.reading.addTime = formatTimestamp(burst.time);
+        p.reading.lineValue = std::move(burst.lineValue);
         for (int k = 0; k < kUserParamCount; ++k)
-            reading.userVar[static_cast<size_t>(k + 1)] = std::move(burst.userVar[static_cast<size_t>(k)]);
-        m_queue.push_back(std::move(reading));
+            p.reading.userVar[static_cast<size_t>(k + 1)] = std::move(burst.userVar[static_cast<size_t>(k)]);
+        m_queue.push_back(std::move(p));
     }
-    m_waiting.store(static_cast<int>(m_queue.size()), std::memory_order_release);
-    // Behind a failed insert the new readings wait their turn; the retry takes them all.
-    if (!m_queue.empty() && !m_retryTimer->isActive())
-        storeWaiting();
+    if (ended.empty())
+        return;
+    // Behind a failed insert the new readings wait their turn, kept in the
+    // journal at once; the retry takes them all.
+    if (m_retryTimer->isActive()) {
+        keepWaiting();
+        reportState(m_lastError);
+        return;
+    }
+    storeWaiting();
+}
+
+void CReadingCommitter::keepWaiting()
+{
+    for (std::deque<SPending>* list : {&m_queue, &m_refused}) {
+        for (SPending& p : *list) {
+            if (p.kept || !m_journal || !m_journal->isOpen())
+                continue;
+            if (!m_journal->append({p.key, p.reading}))
+                break; // the disk takes nothing: the rest cannot be kept either
+            p.kept = true;
+        }
+    }
+}
+
+void CReadingCommitter::reportState(const QString& error)
+{
+    const int refused = static_cast<int>(m_refused.size());
+    const int waiting = static_cast<int>(m_queue.size()) + refused;
+    int unkept = 0;
+    for (const std::deque<SPending>* list : {&m_queue, &m_refused})
+        for (const SPending& p : *list)
+            unkept += p.kept ? 0 : 1;
+    m_waiting.store(waiting, std::memory_order_release);
+    m_unkept.store(unkept, std::memory_order_release);
+    QString shown = error;
+    if (shown.isEmpty() && !m_refused.empty())
+        shown = m_refused.front().refusal;
+    if (waiting == m_reportedWaiting && refused == m_reportedRefused && unkept == m_reportedUnkept &&
+        shown == m_lastError)
+        return;
+    m_reportedWaiting = waiting;
+    m_reportedRefused = refused;
+    m_reportedUnkept = unkept;
+    m_lastError = shown;
+    emit storeStateChanged(waiting, shown, refused, unkept);
 }
 
 void CReadingCommitter::storeWaiting()
 {
+    std::vector<qint64> stored;
     while (!m_queue.empty()) {
-        const SReading& reading = m_queue.front();
+        SPending& p = m_queue.front();
         if (!m_db) {
-            // No database to store in: the window said so when it started.
-            emit readingLost(reading, QString());
-            m_queue.pop_front();
-            continue;
+            // Nothing to store in (the window said so when it started): the
+            // journal keeps the readings for the next start, or they are lost.
+            keepWaiting();
+            while (!m_queue.empty() && !m_queue.front().kept) {
+                emit readingLost(m_queue.front().reading, QString());
+                m_lost.push_back(std::move(m_queue.front().reading));
+                m_queue.pop_front();
+            }
+            if (m_queue.empty())
+                break;
+            reportState(tr("Tarelog.db cannot be opened"));
+            return;
         }
         qint64 id = 0;
-        const int rc = InsertReading(m_db.get(), reading, &id);
+        const int rc = InsertReadingOnce(m_db.get(), p.reading, p.key, &id);
         if (rc == 0) {
-            emit readingStored(id, reading);
+            if (p.kept && m_journal)
+                m_journal->markStored(p.key);
+            stored.push_back(p.key);
+            emit readingStored(id, p.reading);
             m_queue.pop_front();
             continue;
         }
-        const QString error = DbLastError(m_db.get());
+        QString error = DbLastError(m_db.get());
+        if (error.isEmpty())
+            error = QStringLiteral("error %1").arg(rc);
         if (!DbIsPassingFailure(rc)) {
-            // The file takes no row of this shape (another program's table, say):
-            // waiting would not help, and the readings after it must not wait behind it.
-            emit readingLost(reading, error);
+            // Waiting would not help, and the readings after it must not wait
+            // behind it: it is kept aside in the journal and shown.
+            if (!p.kept && m_journal && m_journal->isOpen() && m_journal->append({p.key, p.reading}))
+                p.kept = true;
+            p.refusal = error;
+            emit readingRefused(p.reading, error);
+            m_refused.push_back(std::move(p));
             m_queue.pop_front();
             continue;
         }
-        m_waiting.store(static_cast<int>(m_queue.size()), std::memory_order_release);
-        m_lastError = error.isEmpty() ? QStringLiteral("error %1").arg(rc) : error;
-        emit storeStateChanged(static_cast<int>(m_queue.size()), m_lastError);
+        // The file is busy, full or failing for now: everything waits, kept.
+        keepWaiting();
+        reportState(error);
         m_retryTimer->start(static_cast<int>(m_retryPause.count()));
         m_retryPause = std::min(m_retryPause * 2, kLongestRetry);
+        m_storedKeys.insert(m_storedKeys.end(), stored.begin(), stored.end());
         return;
     }
-    m_waiting.store(0, std::memory_order_release);
     m_retryPause = kFirstRetry;
-    if (!m_lastError.isEmpty()) {
-        m_lastError.clear();
-        emit storeStateChanged(0, QString());
+    reportState(QString());
+    // A key is needed only while the journal may hold its reading: once it is
+    // durably empty, the keys this committer stored are let go.
+    m_storedKeys.insert(m_storedKeys.end(), stored.begin(), stored.end());
+    if (m_db && m_storedKeys.size() >= static_cast<size_t>(kForgetBatch) &&
+        (!m_journal || m_journal->pendingCount() == 0)) {
+        if (ForgetStoredKeys(m_db.get(), m_storedKeys) == 0)
+            m_storedKeys.clear();
     }
 }

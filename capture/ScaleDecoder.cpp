@@ -2,6 +2,7 @@
 #include "capture/ScaleDecoder.h"
 
 #include "capture/PrintoutHistory.h"
+#include "serial/LineMonitor.h"
 #include "store/TextCodec.h"
 
 #include <algorithm>
@@ -123,11 +124,22 @@ void CScaleDecoder::assign(QString& target, SConverted& last, const unsigned cha
 int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* host)
 {
     // The clock is read only for live capture; m_burstEnd changes only between chunks.
-    return feed(bytes, count, host, m_burstEnd.count() > 0 ? Clock::now() : Clock::time_point());
+    const Clock::time_point now = m_burstEnd.count() > 0 ? Clock::now() : Clock::time_point();
+    return feed(bytes, count, host, SChunkTimes{now, now});
 }
 
-int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* host, Clock::time_point now)
+int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* host, const SChunkTimes& times)
 {
+    if (m_burstEnd.count() > 0 && count > 0) {
+        std::lock_guard guard(m_burstLock);
+        // The burst before ended while nobody took it: it is sealed as it stood,
+        // and this chunk's lines start the next one.
+        if (m_burstLines > 0 && times.firstByte - m_lastByte >= m_burstEnd)
+            m_sealed.push_back(sealLocked(m_lastByte + m_burstEnd));
+        // Every byte of the chunk has arrived: a committer that looks while its
+        // lines are decoded must see the burst as going on.
+        m_lastByte = times.lastByte;
+    }
     // Byte by byte, STX restarts the line, LF completes it, anything else is stored,
     // wrapping at the buffer's end. The same, a stretch between markers at a time.
     int lines = 0;
@@ -156,7 +168,7 @@ int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* hos
         if (!lf)
             break;
         m_state.writePos = pos;
-        completeLine(host, now);
+        completeLine(host);
         pos = 0;
         p = lf + 1;
         ++lines;
@@ -165,7 +177,7 @@ int CScaleDecoder::feed(const unsigned char* bytes, int count, IDecoderHost* hos
     return lines;
 }
 
-void CScaleDecoder::completeLine(IDecoderHost* host, Clock::time_point now)
+void CScaleDecoder::completeLine(IDecoderHost* host)
 {
     auto& buf = m_state.lineBuffer;
     int pos = m_state.writePos;
@@ -181,13 +193,8 @@ void CScaleDecoder::completeLine(IDecoderHost* host, Clock::time_point now)
     {
         std::lock_guard guard(m_burstLock);
         if (m_burstEnd.count() > 0) {
-            // The previous burst ended while nobody took it: it is sealed as it stood,
-            // and this line starts the next burst.
-            if (m_burstLines > 0 && now - m_lastLine >= m_burstEnd)
-                m_sealed.push_back(sealLocked(m_lastLine + m_burstEnd));
             ++m_burstLines;
             ++m_linesCompleted;
-            m_lastLine = now;
         }
         // A hand-edited skip count can be any number, however large or negative;
         // only slots 0..8 exist. Compared so that no count can overflow.
@@ -254,22 +261,52 @@ std::chrono::milliseconds CScaleDecoder::burstEnd() const
 
 void CScaleDecoder::setOperatorParameter(int k, const QString& text)
 {
+    setOperatorParameter(k, text, Clock::now());
+}
+
+void CScaleDecoder::setOperatorParameter(int k, const QString& text, Clock::time_point at)
+{
     if (k < 0 || k >= kUserParamCount)
         return;
     std::lock_guard guard(m_burstLock);
-    m_operatorParams[static_cast<size_t>(k)] = text;
+    auto& timeline = m_parameterTimeline[static_cast<size_t>(k)];
+    // Moments come in order; one that does not (a test, a clock read late) replaces what follows it.
+    while (!timeline.empty() && timeline.back().from >= at)
+        timeline.pop_back();
+    timeline.push_back({at, text});
+}
+
+QString CScaleDecoder::parameterAtLocked(int k, Clock::time_point at) const
+{
+    const auto& timeline = m_parameterTimeline[static_cast<size_t>(k)];
+    QString text;
+    for (const SParameterText& entry : timeline) {
+        if (entry.from > at)
+            break;
+        text = entry.text;
+    }
+    return text;
 }
 
 SSealedBurst CScaleDecoder::sealLocked(Clock::time_point end)
 {
-    SSealedBurst burst{m_reading.lineValue, m_layout.lineNameAuto, m_operatorParams, wallTime(end)};
+    SSealedBurst burst{m_reading.lineValue, m_layout.lineNameAuto, {}, wallTime(end)};
+    for (int k = 0; k < kUserParamCount; ++k) {
+        burst.userVar[static_cast<size_t>(k)] = parameterAtLocked(k, end);
+        // Bursts end in order: what no later burst can take is let go, all but
+        // the text in force at this end.
+        auto& timeline = m_parameterTimeline[static_cast<size_t>(k)];
+        while (timeline.size() > 1 && timeline[1].from <= end)
+            timeline.pop_front();
+    }
     m_state.lineCounter = 0;
     m_burstLines = 0;
     return burst;
 }
 
 std::vector<SSealedBurst> CScaleDecoder::takeEndedBursts(Clock::time_point now, bool force,
-                                                         Clock::duration* remaining)
+                                                         Clock::duration* remaining,
+                                                         const SLineActivity* line)
 {
     std::lock_guard guard(m_burstLock);
     std::vector<SSealedBurst> ended(std::make_move_iterator(m_sealed.begin()),
@@ -277,13 +314,22 @@ std::vector<SSealedBurst> CScaleDecoder::takeEndedBursts(Clock::time_point now, 
     m_sealed.clear();
     Clock::duration left{0};
     if (m_burstLines > 0) {
-        const Clock::duration age = now - m_lastLine;
-        if (age >= m_burstEnd)
-            ended.push_back(sealLocked(m_lastLine + m_burstEnd));
+        // The burst goes on while bytes arrive that no chunk has brought here yet,
+        // unless they began after a silence that ended it.
+        Clock::time_point last = m_lastByte;
+        if (line && line->lastByte > m_lastByte) {
+            const bool continues = line->holding ? line->heldSince - m_lastByte < m_burstEnd
+                                                 : line->lastByte - m_lastByte < m_burstEnd;
+            if (continues)
+                last = line->lastByte;
+        }
+        const Clock::duration age = now - last;
+        if (age >= m_burstEnd && !(line && line->holding && last == line->lastByte))
+            ended.push_back(sealLocked(m_lastByte + m_burstEnd));
         else if (force)
             ended.push_back(sealLocked(now));
         else
-            left = m_burstEnd - age;
+            left = std::max(m_burstEnd - age, Clock::duration(std::chrono::milliseconds(1)));
     }
     if (remaining)
         *remaining = left;
@@ -294,7 +340,7 @@ void CScaleDecoder::sealBurstInProgress(Clock::time_point now)
 {
     std::lock_guard guard(m_burstLock);
     if (m_burstEnd.count() > 0 && m_burstLines > 0)
-        m_sealed.push_back(sealLocked(std::min(now, m_lastLine + m_burstEnd)));
+        m_sealed.push_back(sealLocked(std::min(now, m_lastByte + m_burstEnd)));
 }
 
 quint64 CScaleDecoder::linesCompleted() const
@@ -348,5 +394,10 @@ void OnScaleData(void* user, const unsigned char* bytes, int count)
     // Kept before the decoder sees them, so a burst the decoder ends has its bytes here.
     if (CPrintoutHistory* history = host->printoutHistory())
         history->append(bytes, count);
-    host->scaleDecoder().feed(bytes, count, host);
+    // The reader thread tells when the chunk's bytes arrived; a caller that is
+    // not a reader (a replay) feeds them as arriving now.
+    if (const SChunkTimes* times = CLineMonitor::deliveringChunk())
+        host->scaleDecoder().feed(bytes, count, host, *times);
+    else
+        host->scaleDecoder().feed(bytes, count, host);
 }

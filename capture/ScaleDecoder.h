@@ -2,6 +2,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "serial/LineActivity.h"
 
 #include <chrono>
 #include <deque>
@@ -33,11 +34,15 @@ public:
 // line counter, the layout fields the decoder reads and the ended bursts.
 //
 // Live capture decides here where a reading ends: with a burst end set, a burst
-// ends that long after its last completed line, on the capture side's monotonic
-// clock. A line that completes later than that after the previous one seals the
-// previous burst (values, labels, operator parameters, end time) into an ordered
-// queue before it starts the next burst at line 0, so however late the commit
-// comes, no two weighings are merged and none is lost.
+// ends when the line has carried no byte for that long, on the capture side's
+// monotonic clock. The reader thread tells when each chunk's first and last
+// bytes arrived, and the committer passes what the line is doing now (bytes may
+// be arriving that no chunk has delivered yet). A chunk that begins that long
+// after the previous byte seals the burst before it (values, labels, operator
+// parameters, end time) into an ordered queue and starts the next burst at line
+// 0, so however late the commit comes, no two weighings are merged and none is
+// lost. A printer that pauses between its lines, for less than the burst end,
+// prints one reading however slow its rate.
 class CScaleDecoder
 {
 public:
@@ -47,10 +52,14 @@ public:
     explicit CScaleDecoder(SLineLayout& layout, SReading& reading, int codePage);
 
     // Feeds one chunk. Calls host.restartCommitTimer() after every completed line.
-    // Returns the number of completed lines. The time of the chunk is taken from
-    // the clock when a burst end is set; tests pass it.
+    // Returns the number of completed lines. With a burst end set, the chunk's
+    // bytes arrived as times says (or all now, when not given).
     int feed(const unsigned char* bytes, int count, IDecoderHost* host);
-    int feed(const unsigned char* bytes, int count, IDecoderHost* host, Clock::time_point now);
+    int feed(const unsigned char* bytes, int count, IDecoderHost* host, const SChunkTimes& times);
+    int feed(const unsigned char* bytes, int count, IDecoderHost* host, Clock::time_point now)
+    {
+        return feed(bytes, count, host, SChunkTimes{now, now});
+    }
 
     // The untimed hand-over (the decode command): copy values and learned labels,
     // reset the line counter.
@@ -60,15 +69,20 @@ public:
     // the default, leaves the ends to whoever calls takeBurst).
     void setBurstEnd(std::chrono::milliseconds delay);
     std::chrono::milliseconds burstEnd() const;
-    // What the operator parameter fields hold; stored with every burst sealed from now on.
+    // What an operator parameter field holds from `at` on (now when not given). A
+    // burst takes the text in force at the moment it ended, however late it is
+    // sealed: a field changed while an insert waits does not reach the reading.
     void setOperatorParameter(int k, const QString& text);
-    // The bursts that have ended by now, oldest first: those sealed by a late line,
-    // then the current one when its last line lies a burst end back (or at once
-    // with force: the device went away, the program closes). When the current
-    // burst is still open, *remaining (if given) is the time until it ends,
-    // else zero.
+    void setOperatorParameter(int k, const QString& text, Clock::time_point at);
+    // The bursts that have ended by now, oldest first: those sealed by a late
+    // chunk, then the current one when the line has carried no byte for a burst
+    // end (or at once with force: the device went away, the program closes).
+    // line: what the line is doing now (bytes that arrived after the last chunk
+    // fed here keep a burst open when they continue it). When the current burst
+    // is still open, *remaining (if given) is the time until it may end, else zero.
     std::vector<SSealedBurst> takeEndedBursts(Clock::time_point now, bool force,
-                                              Clock::duration* remaining = nullptr);
+                                              Clock::duration* remaining = nullptr,
+                                              const SLineActivity* line = nullptr);
     // The device went away: the burst in progress ends here, with the lines that
     // arrived, and waits for takeEndedBursts; whatever comes next starts a new one.
     void sealBurstInProgress(Clock::time_point now);
@@ -89,9 +103,11 @@ public:
     int lineCounter() const;
 
 private:
-    void completeLine(IDecoderHost* host, Clock::time_point now);
+    void completeLine(IDecoderHost* host);
     // Under the burst lock: the current burst ends at `end`.
     SSealedBurst sealLocked(Clock::time_point end);
+    // Under the burst lock: what field k held at `at`.
+    QString parameterAtLocked(int k, Clock::time_point at) const;
     // The local time of a moment on the monotonic clock.
     QDateTime wallTime(Clock::time_point t);
 
@@ -114,12 +130,19 @@ private:
 
     // Live capture, under the burst lock.
     Clock::duration m_burstEnd{0};
-    int m_burstLines = 0; // lines completed since the last take
-    Clock::time_point m_lastLine;
+    int m_burstLines = 0;         // lines completed since the last take
+    Clock::time_point m_lastByte; // of the last chunk fed
+    // Each field's texts with the moment each took effect, oldest first; the
+    // first entry is in force before the second's moment, and so on.
+    struct SParameterText
+    {
+        Clock::time_point from;
+        QString text;
+    };
+    std::array<std::deque<SParameterText>, kUserParamCount> m_parameterTimeline;
     // One moment on both clocks, to turn a burst's end into the local time.
     Clock::time_point m_steadyAnchor;
     std::chrono::system_clock::time_point m_wallAnchor;
-    std::array<QString, kUserParamCount> m_operatorParams;
     std::deque<SSealedBurst> m_sealed;
     quint64 m_linesCompleted = 0;
 };

@@ -76,6 +76,8 @@ bool CScaleRequester::blocked() const
     // A printout is arriving: the request would land in the middle of it.
     if (m_decoder.burstInProgress())
         return true;
+    if (m_lineActivity && !m_lineActivity().quietFor(kQuiet, std::chrono::steady_clock::now()))
+        return true;
     // The scale has not begun to answer the last request yet.
     return m_awaitingAnswer && m_decoder.linesCompleted() == m_linesAtSend &&
            std::chrono::steady_clock::now() - m_sentAt < kAnswerWait;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "serial/LineActivity.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QTimer>
@@ -13,8 +15,11 @@ class CScaleDecoder;
 // Asks the scale for its weight: the request command, once on demand or every
 // few seconds while the port is open. A request never goes out while the answer
 // to the previous one (or any printout) is arriving: it waits until the burst
-// has ended, and after a request until the scale has answered or kAnswerWait
-// has passed. Lives on the thread that owns the port.
+// has ended and the line has carried no byte for kQuiet (also bytes that no
+// chunk has delivered yet), and after a request until the scale has answered or
+// kAnswerWait has passed. The port's reader keeps the same silence before it
+// writes, so a printout that begins meanwhile is not cut either. Lives on the
+// thread that owns the port.
 class CScaleRequester : public QObject
 {
     Q_OBJECT
@@ -22,6 +27,7 @@ class CScaleRequester : public QObject
 public:
     static constexpr std::chrono::milliseconds kAnswerWait{1000};
     static constexpr std::chrono::milliseconds kRetry{20};
+    static constexpr std::chrono::milliseconds kQuiet{100};
 
     // write hands the bytes to the port; false when they cannot go.
     using Writer = std::function<bool(const QByteArray&)>;
@@ -34,6 +40,9 @@ public:
     int interval() const { return m_intervalSeconds; }
     // The interval runs only while the port is open; closing drops a waiting request.
     void setPortOpen(bool open);
+    // What the serial line is doing (the port's line monitor); unset: only the
+    // decoder's bursts are looked at.
+    void setLineActivity(std::function<SLineActivity()> activity) { m_lineActivity = std::move(activity); }
 
     enum class EResult
     {
@@ -61,6 +70,7 @@ private:
 
     const CScaleDecoder& m_decoder;
     Writer m_write;
+    std::function<SLineActivity()> m_lineActivity;
     QByteArray m_command;
     int m_intervalSeconds = 0;
     bool m_portOpen = false;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "records/ExportCommand.h"
 
+#include "controls/SaveFileDialog.h"
 #include "records/ListExport.h"
 #include "records/TableSource.h"
 
@@ -8,7 +9,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QEventLoop>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -28,8 +28,8 @@ QString chooseFile(const SExportHooks& hooks, QWidget* parent, const QString& in
     if (hooks.chooseFile)
         return hooks.chooseFile(parent, initialName, filters, selectedFilter);
     // The export asks about an existing file itself, after adding the extension.
-    return QFileDialog::getSaveFileName(parent, QString(), initialName, filters, selectedFilter,
-                                        QFileDialog::DontConfirmOverwrite);
+    return CSaveFileDialog::getSaveFileName(parent, QString(), initialName, filters, selectedFilter,
+                                            QFileDialog::DontConfirmOverwrite);
 }
 
 bool ask(const SExportHooks& hooks, QWidget* parent, const QString& text)

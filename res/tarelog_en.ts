@@ -343,6 +343,24 @@ Unrecoverable Delete after！！！</translation>
             <numerusform>%n readings waiting to be stored</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n reading(s) refused by the database</source>
+        <translation>
+            <numerusform>%n reading refused by the database</numerusform>
+            <numerusform>%n readings refused by the database</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not kept on disk</source>
+        <translation>
+            <numerusform>%n not kept on disk</numerusform>
+            <numerusform>%n not kept on disk</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Click to try again once the cause is mended.</source>
+        <translation>Click to try again once the cause is mended.</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -424,6 +442,25 @@ Unrecoverable Delete after！！！</translation>
     <message>
         <source>The request could not be sent: the scale's port is not connected.</source>
         <translation>The request could not be sent: the scale's port is not connected.</translation>
+    </message>
+    <message>
+        <source>Try again to store the refused readings</source>
+        <translation>Try again to store the refused readings</translation>
+    </message>
+    <message>
+        <source>The database refuses the reading of %1: %2
+
+It is kept and will be stored at the next start, or when you click the red field in the status line once the cause is mended.</source>
+        <translation>The database refuses the reading of %1: %2
+
+It is kept and will be stored at the next start, or when you click the red field in the status line once the cause is mended.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) are not stored yet. Quit anyway?</source>
+        <translation>
+            <numerusform>%n reading is not stored yet. Quit anyway?</numerusform>
+            <numerusform>%n readings are not stored yet. Quit anyway?</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -857,6 +894,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</source>
         <translation>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</translation>
+    </message>
+</context>
+<context>
+    <name>CReadingCommitter</name>
+    <message>
+        <source>Tarelog.db cannot be opened</source>
+        <translation>Tarelog.db cannot be opened</translation>
     </message>
 </context>
 </TS>

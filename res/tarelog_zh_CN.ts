@@ -338,6 +338,22 @@ Unrecoverable Delete after！！！</source>
             <numerusform>%n 条读数等待保存</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n reading(s) refused by the database</source>
+        <translation>
+            <numerusform>%n 条读数被数据库拒绝</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not kept on disk</source>
+        <translation>
+            <numerusform>%n 条未能保存到磁盘</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Click to try again once the cause is mended.</source>
+        <translation>排除原因后，单击此处重试。</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -418,6 +434,24 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>The request could not be sent: the scale's port is not connected.</source>
         <translation>请求无法发送：秤的串口未连接。</translation>
+    </message>
+    <message>
+        <source>Try again to store the refused readings</source>
+        <translation>重新尝试保存被拒绝的读数</translation>
+    </message>
+    <message>
+        <source>The database refuses the reading of %1: %2
+
+It is kept and will be stored at the next start, or when you click the red field in the status line once the cause is mended.</source>
+        <translation>数据库拒绝了 %1 的读数：%2
+
+该读数已被保留，将在下次启动时保存；排除原因后，也可单击状态栏中的红色字段立即保存。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) are not stored yet. Quit anyway?</source>
+        <translation>
+            <numerusform>%n 条读数尚未保存。仍要退出吗？</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -846,6 +880,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</source>
         <translation>未知的转义 \%1：请使用 \r、\n、\t、\e、\0、\\ 或 \xHH。</translation>
+    </message>
+</context>
+<context>
+    <name>CReadingCommitter</name>
+    <message>
+        <source>Tarelog.db cannot be opened</source>
+        <translation>无法打开 Tarelog.db</translation>
     </message>
 </context>
 </TS>

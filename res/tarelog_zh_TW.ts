@@ -338,6 +338,22 @@ Unrecoverable Delete after！！！</source>
             <numerusform>%n 筆讀數等待儲存</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n reading(s) refused by the database</source>
+        <translation>
+            <numerusform>%n 筆讀數被資料庫拒絕</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n not kept on disk</source>
+        <translation>
+            <numerusform>%n 筆未能保存到磁碟</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Click to try again once the cause is mended.</source>
+        <translation>排除原因後，按一下此處重試。</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogDlg</name>
@@ -418,6 +434,24 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>The request could not be sent: the scale's port is not connected.</source>
         <translation>請求無法傳送：秤的串口未連接。</translation>
+    </message>
+    <message>
+        <source>Try again to store the refused readings</source>
+        <translation>重新嘗試儲存被拒絕的讀數</translation>
+    </message>
+    <message>
+        <source>The database refuses the reading of %1: %2
+
+It is kept and will be stored at the next start, or when you click the red field in the status line once the cause is mended.</source>
+        <translation>資料庫拒絕了 %1 的讀數：%2
+
+該讀數已被保留，將在下次啟動時儲存；排除原因後，也可按一下狀態列中的紅色欄位立即儲存。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) are not stored yet. Quit anyway?</source>
+        <translation>
+            <numerusform>%n 筆讀數尚未儲存。仍要結束嗎？</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -846,6 +880,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Unknown escape \%1: use \r, \n, \t, \e, \0, \\ or \xHH.</source>
         <translation>未知的跳脫字元 \%1：請使用 \r、\n、\t、\e、\0、\\ 或 \xHH。</translation>
+    </message>
+</context>
+<context>
+    <name>CReadingCommitter</name>
+    <message>
+        <source>Tarelog.db cannot be opened</source>
+        <translation>無法開啟 Tarelog.db</translation>
     </message>
 </context>
 </TS>

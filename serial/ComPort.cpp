@@ -2,6 +2,7 @@
 #include "serial/ComPort.h"
 
 #include "serial/EnumSerialPorts.h"
+#include "serial/LineMonitor.h"
 #include "serial/ReadComThread.h"
 #include "serial/SerialException.h"
 #include "serial/SerialPort.h"
@@ -20,7 +21,10 @@ SPortSettings withRate(int baud)
 }
 } // namespace
 
-CComPort::CComPort() = default;
+CComPort::CComPort()
+    : m_monitor(std::make_shared<CLineMonitor>())
+{
+}
 
 CComPort::~CComPort()
 {
@@ -66,7 +70,7 @@ bool CComPort::openPath(const QString& devicePath, const SPortSettings& settings
     }
     m_error = {};
     const QString reopenPath = StableDevicePath(devicePath);
-    auto reader = std::make_unique<CReadComThread>(std::move(port), reopenPath, settings);
+    auto reader = std::make_unique<CReadComThread>(std::move(port), reopenPath, settings, m_monitor);
     reader->Start(m_callback, m_user, m_stateCallback, m_stateUser);
     m_reader = std::move(reader);
     m_portNumber = portNumber;
@@ -89,6 +93,11 @@ void CComPort::Close()
 bool CComPort::Write(const QByteArray& bytes)
 {
     return m_reader && m_reader->Write(bytes);
+}
+
+SLineActivity CComPort::LineActivity() const
+{
+    return m_monitor->activity();
 }
 
 EComState CComPort::State() const

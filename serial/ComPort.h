@@ -3,6 +3,7 @@
 
 #include "serial/ComDataCallback.h"
 #include "serial/ComStateCallback.h"
+#include "serial/LineActivity.h"
 #include "serial/PortOpenError.h"
 #include "serial/PortSettings.h"
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <memory>
 
+class CLineMonitor;
 class CReadComThread;
 class CSettingsStore;
 
@@ -61,6 +63,10 @@ public:
     void SetCallback(ComDataCallback callback, void* user);
     void SetStateCallback(ComStateCallback callback, void* user);
 
+    // What the line has been doing (any thread): the last byte received, also
+    // one still held back by the reader, kept across Close and Open.
+    SLineActivity LineActivity() const;
+
     // n of the last successful Open; 0 after an open by path without one.
     int PortNumber() const { return m_portNumber; }
     // The path the device open now was opened at; empty while closed or waiting.
@@ -79,6 +85,7 @@ public:
 private:
     bool openPath(const QString& devicePath, const SPortSettings& settings, int portNumber);
 
+    std::shared_ptr<CLineMonitor> m_monitor;
     std::unique_ptr<CReadComThread> m_reader;
     std::atomic<bool> m_open{false};
     int m_portNumber = 0;

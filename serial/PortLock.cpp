@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QMutex>
+#include <QSet>
 
 #include <cerrno>
 #include <csignal>
@@ -20,6 +21,27 @@ const QString kDevPrefix = QStringLiteral("/dev/");
 
 QMutex g_directoryLock;
 QString g_directory = QStringLiteral("/var/lock");
+
+// The lock files this process holds now. A lock file that names our PID and is
+// not among them was left by an earlier process that had our number (a
+// container started again gives its first processes the same PIDs): stale.
+QMutex g_heldLock;
+QSet<QString> g_held;
+
+bool heldHere(const QString& path)
+{
+    QMutexLocker guard(&g_heldLock);
+    return g_held.contains(path);
+}
+
+void setHeldHere(const QString& path, bool held)
+{
+    QMutexLocker guard(&g_heldLock);
+    if (held)
+        g_held.insert(path);
+    else
+        g_held.remove(path);
+}
 
 // The PID a lock file names: ten characters of text (HDB style) or, in files
 // from very old programs, a binary int. 0 when it names none.
@@ -120,18 +142,20 @@ bool CPortLock::Acquire(SPortHolder& holder)
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (::link(temp.constData(), path.constData()) == 0) {
             m_held = true;
+            setHeldHere(m_path, true);
             break;
         }
         if (errno != EEXIST)
             break; // a file system without links: go on without a lock file
         const qint64 owner = lockOwner(readSmallFile(path));
-        if (owner > 0 && processAlive(owner)) {
+        const bool ours = owner == ::getpid();
+        if (owner > 0 && (ours ? heldHere(m_path) : processAlive(owner))) {
             holder.pid = owner;
             holder.name = ProcessName(owner);
             refused = true;
             break;
         }
-        // Stale: its process is gone (or it names none).
+        // Stale: its process is gone, it names none, or it names us and we do not hold it.
         ::unlink(path.constData());
     }
     ::unlink(temp.constData());
@@ -143,6 +167,7 @@ void CPortLock::Release()
     if (!m_held)
         return;
     m_held = false;
+    setHeldHere(m_path, false);
     const QByteArray path = QFile::encodeName(m_path);
     // Someone may have broken our lock and taken it: leave theirs alone.
     if (lockOwner(readSmallFile(path)) == ::getpid())

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "serial/ReadComThread.h"
 
+#include "serial/DeviceWatch.h"
+#include "serial/LineMonitor.h"
 #include "serial/SerialException.h"
 #include "serial/SerialPort.h"
 
@@ -32,20 +34,28 @@ struct CReadComThread::SShared
     int writeFd = -1;     // eventfd; readable when Write() has queued bytes
     QString goneTerminal; // a pseudo-terminal that went away (/dev/pts/N), else empty
     timespec goneAt{};    // when, on the clock file times follow
+    std::shared_ptr<CLineMonitor> monitor;
+    SLineActivity::Clock::time_point lastByte; // of any byte, on this thread
 
     std::mutex gate;
     std::condition_variable changed;
-    bool stopping = false;   // no callback starts once this is set
-    bool inCallback = false; // a callback is running
-    bool started = false;    // the thread was started
-    bool finished = false;   // the loop has returned
+    bool stopRequested = false; // Stop() was called: the loop delivers what it holds and ends
+    bool stopping = false;      // no callback starts once this is set
+    bool inCallback = false;    // a callback is running
+    bool started = false;       // the thread was started
+    bool finished = false;      // the loop has returned
     EComState state = EComState::Connected;
     QString devicePath;
     ComDataCallback callback = nullptr;
     void* user = nullptr;
     ComStateCallback stateCallback = nullptr;
     void* stateUser = nullptr;
-    std::deque<QByteArray> writes; // waiting to be written, oldest first
+    struct SWrite
+    {
+        QByteArray bytes;
+        std::chrono::steady_clock::time_point deadline; // dropped unless written by then
+    };
+    std::deque<SWrite> writes; // waiting to be written, oldest first
     int written = 0;
     int droppedWrites = 0;
 
@@ -75,8 +85,9 @@ struct CReadComThread::SShared
         return !stopping;
     }
 
-    // Hands count bytes of the buffer to the callback. False when the loop must end.
-    bool deliver(int count)
+    // Hands count bytes of the buffer, received from firstByte on, to the
+    // callback. False when the loop must end.
+    bool deliver(int count, SLineActivity::Clock::time_point firstByte)
     {
         ComDataCallback cb;
         void* u;
@@ -85,9 +96,18 @@ struct CReadComThread::SShared
             cb = callback;
             u = user;
         }
-        if (!cb || count <= 0)
-            return isRunning();
-        return throughGate([&] { cb(u, buffer, count); });
+        bool go = true;
+        if (cb && count > 0) {
+            const SChunkTimes times{firstByte, lastByte};
+            CLineMonitor::setDeliveringChunk(&times);
+            go = throughGate([&] { cb(u, buffer, count); });
+            CLineMonitor::setDeliveringChunk(nullptr);
+        } else {
+            go = isRunning();
+        }
+        if (monitor)
+            monitor->delivered();
+        return go;
     }
 
     // Records a new state and tells the owner. False when the loop must end.
@@ -110,12 +130,13 @@ struct CReadComThread::SShared
     bool isRunning()
     {
         std::lock_guard lock(gate);
-        return !stopping;
+        return !stopping && !stopRequested;
     }
 
     bool readUntilGone();
-    // Writes what Write() queued. False when the device failed a write.
-    bool writeQueued(int portFd);
+    // Reads what the device has received by now and delivers it with what is
+    // held, as the loop ends on Stop(). False when a callback closed the gate.
+    void drain(int portFd, int filled, SLineActivity::Clock::time_point firstByte);
     bool deviceGone();
     bool waitForDevice();
 };
@@ -138,9 +159,10 @@ void raisePriority()
 } // namespace
 
 CReadComThread::CReadComThread(std::unique_ptr<CSerialPort> port, const QString& reopenPath,
-                               const SPortSettings& settings)
+                               const SPortSettings& settings, std::shared_ptr<CLineMonitor> monitor)
     : m_shared(std::make_shared<SShared>())
 {
+    m_shared->monitor = std::move(monitor);
     m_shared->devicePath = port->DevicePath();
     m_shared->port = std::move(port);
     m_shared->reopenPath = reopenPath;
@@ -212,11 +234,11 @@ bool CReadComThread::Write(const QByteArray& bytes)
         return false;
     {
         std::lock_guard lock(m_shared->gate);
-        if (!m_shared->started || m_shared->finished || m_shared->stopping ||
+        if (!m_shared->started || m_shared->finished || m_shared->stopping || m_shared->stopRequested ||
             m_shared->state != EComState::Connected ||
             m_shared->writes.size() >= static_cast<size_t>(kMaxQueuedWrites))
             return false;
-        m_shared->writes.push_back(bytes);
+        m_shared->writes.push_back({bytes, Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs)});
     }
     const std::uint64_t one = 1;
     while (::write(m_shared->writeFd, &one, sizeof one) < 0 && errno == EINTR) {
@@ -240,22 +262,27 @@ bool CReadComThread::Stop(std::chrono::milliseconds deadline)
 {
     if (!m_thread.joinable())
         return true;
+    const bool fromCallback = m_thread.get_id() == std::this_thread::get_id();
     {
         std::lock_guard lock(m_shared->gate);
-        m_shared->stopping = true;
+        m_shared->stopRequested = true;
+        // From inside a callback nothing more is delivered: the caller is done with the port.
+        if (fromCallback)
+            m_shared->stopping = true;
     }
     const std::uint64_t one = 1;
     while (::write(m_shared->stopFd, &one, sizeof one) < 0 && errno == EINTR) {
     }
-    if (m_thread.get_id() == std::this_thread::get_id()) {
-        // Called from inside a callback: the loop ends as soon as it returns.
+    if (fromCallback) {
+        // The loop ends as soon as the callback returns.
         m_thread.detach();
         return false;
     }
     std::unique_lock lock(m_shared->gate);
     if (!m_shared->changed.wait_for(lock, deadline, [this] { return m_shared->finished; })) {
-        // Only a callback that does not return keeps the loop from seeing the stop
-        // signal; the gate keeps it from starting another one.
+        // Only a callback that does not return keeps the loop from ending; the
+        // gate keeps it from starting another one.
+        m_shared->stopping = true;
         lock.unlock();
         m_thread.detach();
         return false;
@@ -265,19 +292,53 @@ bool CReadComThread::Stop(std::chrono::milliseconds deadline)
     return true;
 }
 
-// Reads and delivers until the device goes away (true) or Stop() (false).
+// Reads and delivers until the device goes away (true) or Stop() (false), and
+// writes the queued commands as the device takes them.
 bool CReadComThread::SShared::readUntilGone()
 {
+    using std::chrono::milliseconds;
     const int portFd = port->Handle();
     pollfd fds[3] = {{portFd, POLLIN, 0}, {stopFd, POLLIN, 0}, {writeFd, POLLIN, 0}};
     int filled = 0;
-    Clock::time_point lastByte;
+    Clock::time_point firstByte; // of the chunk being collected
+    SWrite out;                  // the command being written; empty when none
+    qsizetype outDone = 0;
     for (;;) {
-        int timeout = -1; // nothing collected: sleep until a byte or the stop signal
-        if (filled > 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                lastByte + std::chrono::milliseconds(kSilenceMs) - Clock::now());
-            timeout = left.count() > 0 ? static_cast<int>(left.count()) + 1 : 0;
+        const Clock::time_point now = Clock::now();
+        if (out.bytes.isEmpty()) {
+            std::lock_guard lock(gate);
+            if (!writes.empty()) {
+                out = std::move(writes.front());
+                writes.pop_front();
+                outDone = 0;
+            }
+        }
+        int timeout = -1; // nothing to wait for: sleep until a byte, a command or the stop signal
+        const auto wakeAt = [&](Clock::time_point t) {
+            const auto left = std::chrono::duration_cast<milliseconds>(t - now).count();
+            const int ms = left > 0 ? static_cast<int>(left) + 1 : 0;
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        };
+        if (filled > 0)
+            wakeAt(lastByte + milliseconds(kSilenceMs));
+        fds[0].events = POLLIN;
+        if (!out.bytes.isEmpty()) {
+            if (outDone == 0 && now >= out.deadline) {
+                // The line never fell silent long enough (or the device would not take it).
+                out = SWrite();
+                std::lock_guard lock(gate);
+                ++droppedWrites;
+                continue;
+            }
+            // A command starts only on a silent line, and once started goes out whole.
+            const bool quiet = filled == 0 && (lastByte == Clock::time_point() ||
+                                               now - lastByte >= milliseconds(kQuietBeforeWriteMs));
+            if (outDone > 0 || quiet)
+                fds[0].events |= POLLOUT;
+            else
+                wakeAt(lastByte + milliseconds(kQuietBeforeWriteMs));
+            if (outDone == 0)
+                wakeAt(out.deadline);
         }
         fds[0].revents = fds[1].revents = fds[2].revents = 0;
         const int ready = ::poll(fds, 3, timeout);
@@ -286,109 +347,94 @@ bool CReadComThread::SShared::readUntilGone()
                 continue;
             break; // the wait itself failed: treated like a device that went away
         }
-        if (fds[1].revents != 0)
+        if (fds[1].revents != 0) {
+            drain(portFd, filled, firstByte);
             return false;
-        if (fds[2].revents != 0) {
-            if (!writeQueued(portFd))
-                break; // the device failed the write: it went away
-            if (fds[0].revents == 0)
-                continue;
         }
-        if (ready == 0) {
-            // Timed out: filled > 0, but the clock decides whether the line was
-            // silent for the whole interval (poll rounds to milliseconds).
-            if (Clock::now() - lastByte >= std::chrono::milliseconds(kSilenceMs)) {
-                const int count = filled;
-                filled = 0;
-                if (!deliver(count))
-                    return false;
+        if (fds[2].revents != 0) {
+            std::uint64_t count = 0;
+            while (::read(writeFd, &count, sizeof count) < 0 && errno == EINTR) {
             }
-            continue;
         }
         const short events = fds[0].revents;
         if (events & POLLNVAL)
             break;
-        const ssize_t n = ::read(portFd, buffer + filled, static_cast<size_t>(kChunkSize - filled));
-        if (n > 0) {
-            filled += static_cast<int>(n);
-            lastByte = Clock::now();
-            if (filled == kChunkSize) {
-                filled = 0;
-                if (!deliver(kChunkSize))
-                    return false;
+        if ((events & POLLOUT) && !out.bytes.isEmpty()) {
+            const ssize_t n = ::write(portFd, out.bytes.constData() + outDone,
+                                      static_cast<size_t>(out.bytes.size() - outDone));
+            if (n > 0) {
+                outDone += n;
+                if (outDone == out.bytes.size()) {
+                    out = SWrite();
+                    std::lock_guard lock(gate);
+                    ++written;
+                }
+            } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+                break; // the device failed the write: it went away
             }
-            continue;
         }
-        if (n < 0 && (errno == EINTR || errno == EAGAIN) && !(events & (POLLHUP | POLLERR)))
-            continue;
-        break; // hang-up, read error, or end of file
+        if (events & (POLLIN | POLLHUP | POLLERR)) {
+            const ssize_t n = ::read(portFd, buffer + filled, static_cast<size_t>(kChunkSize - filled));
+            if (n > 0) {
+                lastByte = Clock::now();
+                if (filled == 0)
+                    firstByte = lastByte;
+                filled += static_cast<int>(n);
+                if (monitor)
+                    monitor->received(lastByte, firstByte);
+                if (filled == kChunkSize) {
+                    filled = 0;
+                    if (!deliver(kChunkSize, firstByte))
+                        return false;
+                }
+                continue;
+            }
+            if (!(n < 0 && (errno == EINTR || errno == EAGAIN) && !(events & (POLLHUP | POLLERR))))
+                break; // hang-up, read error, or end of file
+        }
+        // The clock decides whether the line was silent for the whole interval
+        // (poll rounds to milliseconds).
+        if (filled > 0 && Clock::now() - lastByte >= milliseconds(kSilenceMs)) {
+            const int count = filled;
+            filled = 0;
+            if (!deliver(count, firstByte))
+                return false;
+        }
+    }
+    {
+        // The command being written goes with the device.
+        std::lock_guard lock(gate);
+        if (!out.bytes.isEmpty())
+            ++droppedWrites;
     }
     // Whatever arrived before the device went is delivered.
-    if (filled > 0 && !deliver(filled))
+    if (filled > 0 && !deliver(filled, firstByte))
         return false;
     return true;
 }
 
-bool CReadComThread::SShared::writeQueued(int portFd)
+void CReadComThread::SShared::drain(int portFd, int filled, Clock::time_point firstByte)
 {
-    std::uint64_t count = 0;
-    while (::read(writeFd, &count, sizeof count) < 0 && errno == EINTR) {
-    }
+    // What the device has already received is read without waiting for more,
+    // so that a weighing that arrived as the port was closed is complete.
     for (;;) {
-        QByteArray bytes;
-        {
-            std::lock_guard lock(gate);
-            if (writes.empty() || stopping)
-                return true;
-            bytes = std::move(writes.front());
-            writes.pop_front();
-        }
-        // The device is non-blocking: what the line cannot take yet is waited for,
-        // but never longer than the command's time, so the reading goes on.
-        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kWriteTimeoutMs);
-        qsizetype done = 0;
-        bool failed = false;
-        while (done < bytes.size()) {
-            const ssize_t n =
-                ::write(portFd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-            if (n > 0) {
-                done += n;
-                continue;
-            }
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0 && errno != EAGAIN) {
-                failed = true;
-                break;
-            }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-            if (left <= 0)
-                break;
-            pollfd out[2] = {{portFd, POLLOUT, 0}, {stopFd, POLLIN, 0}};
-            if (::poll(out, 2, static_cast<int>(left)) < 0 && errno != EINTR) {
-                failed = true;
-                break;
-            }
-            if (out[1].revents != 0)
-                break; // Stop(): the loop sees the signal next
-            if (out[0].revents & (POLLERR | POLLHUP | POLLNVAL)) {
-                failed = true;
-                break;
-            }
-        }
-        std::lock_guard lock(gate);
-        if (done == bytes.size()) {
-            ++written;
-        } else {
-            ++droppedWrites;
-            if (failed) {
-                droppedWrites += static_cast<int>(writes.size());
-                writes.clear();
-                return false;
-            }
+        const ssize_t n = ::read(portFd, buffer + filled, static_cast<size_t>(kChunkSize - filled));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        lastByte = Clock::now();
+        if (filled == 0)
+            firstByte = lastByte;
+        filled += static_cast<int>(n);
+        if (filled == kChunkSize) {
+            filled = 0;
+            if (!deliver(kChunkSize, firstByte))
+                return;
         }
     }
+    if (filled > 0)
+        deliver(filled, firstByte);
 }
 
 // The one way a device is given up while the port stays open: the device is
@@ -405,6 +451,8 @@ bool CReadComThread::SShared::deviceGone()
     }
     ::clock_gettime(CLOCK_REALTIME_COARSE, &goneAt);
     port->Close();
+    if (monitor)
+        monitor->delivered();
     return report(EComState::Waiting);
 }
 
@@ -427,27 +475,46 @@ bool newTerminalBehind(const QString& path, const QString& gone, const timespec&
 
 } // namespace
 
-// Tries the reopen path until a device there opens (true) or Stop() (false).
+// Tries the reopen path until a device there opens (true) or Stop() (false):
+// whenever something changes along the path, soon again after a try that found
+// the device not ready, and now and then in any case.
 bool CReadComThread::SShared::waitForDevice()
 {
-    pollfd stop = {stopFd, POLLIN, 0};
+    CDeviceWatch watch(reopenPath);
+    pollfd fds[2] = {{stopFd, POLLIN, 0}, {watch.fd(), POLLIN, 0}};
+    int wait = 0; // the first look is at once: the device may be back already
+    // After a change along the path the device is looked at again soon, for a while.
+    Clock::time_point eagerUntil = Clock::now() + std::chrono::seconds(2);
     for (;;) {
-        stop.revents = 0;
-        if (::poll(&stop, 1, kReopenIntervalMs) > 0)
+        fds[0].revents = fds[1].revents = 0;
+        const int ready = ::poll(fds, watch.fd() >= 0 ? 2 : 1, wait);
+        if (ready < 0 && errno != EINTR)
             return false;
-        if (!isRunning())
+        if (fds[0].revents != 0 || !isRunning())
             return false;
+        if (fds[1].revents != 0 && watch.consume())
+            eagerUntil = Clock::now() + std::chrono::seconds(2);
+        const bool eager = Clock::now() < eagerUntil;
+        wait = kReopenIntervalMs;
         if (!goneTerminal.isEmpty() && !newTerminalBehind(reopenPath, goneTerminal, goneAt))
             continue; // whatever has that terminal's number now is someone else's
         auto fresh = std::make_unique<CSerialPort>();
         try {
-            fresh->Open(reopenPath, settings, port->PortNumber());
+            fresh->Reopen(reopenPath, settings, port->PortNumber());
         } catch (const CSerialException&) {
-            continue; // there, but not ready for its settings yet: try again
+            if (eager)
+                wait = kReopenRetryMs; // there, but not ready for its settings yet
+            continue;
         }
-        if (!fresh->IsOpen())
-            continue; // not there yet, or held by someone (a modem manager's probe)
+        if (!fresh->IsOpen()) {
+            // Not there yet, or there but not ours yet (udev setting its
+            // permissions, a modem manager's probe): soon again after a change.
+            if (eager && QFileInfo::exists(reopenPath))
+                wait = kReopenRetryMs;
+            continue;
+        }
         port = std::move(fresh);
+        lastByte = Clock::time_point();
         return report(EComState::Connected);
     }
 }

@@ -12,23 +12,33 @@
 #include <memory>
 #include <thread>
 
+class CLineMonitor;
 class CSerialPort;
 
 // The reader thread of an open port. It waits in poll() on the port and on an
 // eventfd that Stop() signals, so a silent line costs no CPU. Bytes collect in a
 // 2048-byte buffer; a chunk completes after 50 ms without a byte or when the
 // buffer is full, and goes to the callback (or is dropped while there is none).
+// Every byte received is published at once on the line monitor (when it came,
+// whether bytes are held back), so whoever times the line's silence sees a chunk
+// that is still arriving.
 //
 // The thread owns the port. When the device goes away (hang-up, read error, or
 // the end of file a pseudo-terminal reads once its far end has closed), what
 // arrived before is delivered, the device is released, and the thread waits for
-// a device at the reopen path, trying twice a second, and opens it with the same
-// settings. Stop() ends the waiting as it ends the reading.
+// a device at the reopen path, woken by inotify on its folders (with a look
+// now and then where that fails), and opens it with the same settings, keeping
+// what the device sends from then on. Stop() ends the waiting as it ends the
+// reading; before the thread ends, the bytes it holds and those waiting in the
+// device are delivered.
 //
-// Writes (a request to the scale) go through the same thread: Write() queues
-// the bytes and wakes it, and it writes them between reads, each command
-// within kWriteTimeoutMs. A write error is a device that went away; a command
-// the line would not take in time (flow control holding it back) is dropped.
+// Writes (a request to the scale) go through the same poll() loop: Write()
+// queues the bytes and wakes the thread, which starts a command only once the
+// line has been silent for kQuietBeforeWriteMs (a command never lands in a
+// printout) and writes it as the device takes it (POLLOUT), reading all the
+// while: a scale that holds XOFF delays the command, never the reading. A
+// command not written within kWriteTimeoutMs of being queued is dropped; a
+// write error is a device that went away.
 //
 // A pseudo-terminal that went away never comes back: its number goes to the
 // next terminal made, anyone's. One is opened again only through a link that
@@ -40,15 +50,21 @@ class CReadComThread
 public:
     static constexpr int kChunkSize = 2048;
     static constexpr int kSilenceMs = 50;
+    // Where inotify cannot watch the device's folders, the path is looked at this often.
     static constexpr int kReopenIntervalMs = 500;
+    // After an event the device may be there but not ready (udev still setting
+    // its permissions): looked at again this soon.
+    static constexpr int kReopenRetryMs = 20;
     static constexpr int kWriteTimeoutMs = 1000;
+    static constexpr int kQuietBeforeWriteMs = 100;
     static constexpr int kMaxQueuedWrites = 8;
     static constexpr int kMaxWriteSize = 256;
 
     // port: open. reopenPath: where a device that went away is looked for (its
-    // /dev/serial/by-id link, or the path it was opened at).
+    // /dev/serial/by-id link, or the path it was opened at). monitor: where the
+    // line's activity is published; it must outlive the thread (null: nowhere).
     CReadComThread(std::unique_ptr<CSerialPort> port, const QString& reopenPath,
-                   const SPortSettings& settings);
+                   const SPortSettings& settings, std::shared_ptr<CLineMonitor> monitor = {});
     ~CReadComThread();
     CReadComThread(const CReadComThread&) = delete;
     CReadComThread& operator=(const CReadComThread&) = delete;
@@ -58,10 +74,12 @@ public:
     void SetCallback(ComDataCallback callback, void* user);
     void SetStateCallback(ComStateCallback callback, void* user);
 
-    // Ends the thread. No callback starts once this is called, and none runs when it
-    // returns, unless one was already running and outlives the deadline: then
-    // the thread is left to end by itself as soon as that call returns, and the
-    // result is false. Harmless when not started or already stopped.
+    // Ends the thread, after it has delivered what it holds and what the device
+    // has received (a weighing that arrived just before the port closed is not
+    // lost). No callback runs when it returns, unless one was running and
+    // outlives the deadline: then no other starts, the thread is left to end by
+    // itself as soon as that call returns, and the result is false. Harmless when
+    // not started or already stopped.
     bool Stop(std::chrono::milliseconds deadline);
 
     // Queues bytes for the device. False, queueing nothing, unless the device is

@@ -153,6 +153,17 @@ void CSerialPort::Open(const QString& devicePath, int baud, int portNumber)
 
 void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings, int portNumber)
 {
+    open(devicePath, settings, portNumber, true);
+}
+
+void CSerialPort::Reopen(const QString& devicePath, const SPortSettings& settings, int portNumber)
+{
+    open(devicePath, settings, portNumber, false);
+}
+
+void CSerialPort::open(const QString& devicePath, const SPortSettings& settings, int portNumber,
+                       bool flushInput)
+{
     Close();
     m_error = {};
     if (devicePath.isEmpty()) {
@@ -220,7 +231,7 @@ void CSerialPort::Open(const QString& devicePath, const SPortSettings& settings,
     try {
         Configure(m_fd, settings);
         // Whatever the line carried before we listened is not part of any weighing.
-        if (::tcflush(m_fd, TCIOFLUSH) != 0)
+        if (flushInput && ::tcflush(m_fd, TCIOFLUSH) != 0)
             CSerialException::ThrowSerialException();
     } catch (...) {
         Close();

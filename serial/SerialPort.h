@@ -39,6 +39,10 @@ public:
     // Opens a device path; portNumber is what PortNumber() reports afterwards.
     void Open(const QString& devicePath, int baud, int portNumber = 0);
     void Open(const QString& devicePath, const SPortSettings& settings, int portNumber = 0);
+    // What the line carried before a first open is no weighing, and is flushed.
+    // A device opened again after it went away keeps its input: a scale that
+    // prints the moment its cable is back has printed a weighing.
+    void Reopen(const QString& devicePath, const SPortSettings& settings, int portNumber);
 
     // Harmless on a closed object. Destruction closes.
     void Close();
@@ -63,6 +67,8 @@ public:
     static bool ApplyLineSettings(termios& t, const SPortSettings& settings);
 
 private:
+    void open(const QString& devicePath, const SPortSettings& settings, int portNumber, bool flushInput);
+
     int m_fd = -1;
     int m_portNumber = 0;
     QString m_devicePath;

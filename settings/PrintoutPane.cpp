@@ -2,11 +2,11 @@
 #include "settings/PrintoutPane.h"
 
 #include "capture/BurstReplay.h"
+#include "controls/SaveFileDialog.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -250,9 +250,9 @@ bool CPrintoutPane::savePrintout(const QString& path, QString* error) const
 
 void CPrintoutPane::onSave()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Save printout"),
-                                                      QDir::home().filePath(QStringLiteral("printout.txt")),
-                                                      tr("Printouts (*.txt);;All files (*)"));
+    const QString path = CSaveFileDialog::getSaveFileName(
+        this, tr("Save printout"), QDir::home().filePath(QStringLiteral("printout.txt")),
+        tr("Printouts (*.txt);;All files (*)"));
     if (path.isEmpty())
         return;
     QString error;

@@ -135,9 +135,8 @@ class TestMainWindow : public QObject
     int m_relaunches = 0;
     std::unique_ptr<CSettingsStore> m_store;
 
-    std::unique_ptr<CTarelogDlg> makeWindow()
+    std::unique_ptr<CTarelogDlg> makeWindow(CTarelogDlg::SOptions options = {})
     {
-        CTarelogDlg::SOptions options;
         options.startAdvertProbe = false;
         options.relaunch = [this] { ++m_relaunches; };
         auto dlg = std::make_unique<CTarelogDlg>(*m_store, options);
@@ -374,10 +373,11 @@ private slots:
         QCOMPARE(batch->count(), 3);
         QCOMPARE(batch->itemText(2), QString("Lot-7"));
         QCOMPARE(batch->currentIndex(), 2);
-        // The first part of an entry, in other case: stored as typed, then the field shows the entry.
+        // The first part of an entry, in other case: stored as typed, and kept as
+        // typed for the next reading (a new entry), never completed.
         commitWith("apr", "");
-        QCOMPARE(batch->currentText(), QString("Apricot"));
-        QCOMPARE(batch->count(), 3);
+        QCOMPARE(batch->currentText(), QString("apr"));
+        QCOMPARE(batch->count(), 4);
 
         const CCellTable cells = stored();
         QCOMPARE(cells.rowCount(), 4);
@@ -388,24 +388,26 @@ private slots:
         QCOMPARE(row(dlg->list(), 0).mid(6), QStringList({"Lot-7", "Ann"}));
     }
 
-    // Typed with the keyboard into a field whose list holds a longer entry: the
-    // reading stores what was typed, never a completion of it; afterwards the
-    // field shows the whole entry.
+    // Typed with the keyboard into a field whose list holds a longer entry: every
+    // reading stores what was typed, never a completion of it, and the field keeps
+    // that text for the next one; an entry is selected only when it is the text.
     void parameterStoresWhatWasTyped_data()
     {
         QTest::addColumn<QString>("typed");
-        QTest::addColumn<QString>("shownAfter");
+        QTest::addColumn<QString>("stored"); // Enter picks an entry only when it is the text, case aside
+        QTest::addColumn<int>("entries");    // in the list afterwards
         QTest::newRow("start of an entry") << "Lot 12"
-                                           << "Lot 123";
-        QTest::newRow("other case") << "lot"
-                                    << "Lot 123";
+                                           << "Lot 12" << 2;
+        QTest::newRow("an entry in other case") << "lot 123"
+                                                << "Lot 123" << 1;
         QTest::newRow("new text") << "Pallet 7"
-                                  << "Pallet 7";
+                                  << "Pallet 7" << 2;
     }
     void parameterStoresWhatWasTyped()
     {
         QFETCH(QString, typed);
-        QFETCH(QString, shownAfter);
+        QFETCH(QString, stored);
+        QFETCH(int, entries);
         m_store->WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
         {
             DbConnection db = DbOpen("Tarelog.db");
@@ -420,13 +422,82 @@ private slots:
         CComboBoxMy* field = dlg->paramField(0);
         field->setFocus();
         QTest::keyClicks(field->lineEdit(), typed);
-        QCOMPARE(field->currentText(), typed);
-        const QByteArray line = "N: 1.5kg\r\n";
+        QTest::keyClick(field->lineEdit(), Qt::Key_Return); // Enter, as operators do
+        QCOMPARE(field->currentText(), stored);
+        for (int reading = 1; reading <= 3; ++reading) {
+            const QByteArray line = "N: 1.5kg\r\n";
+            dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(line.constData()),
+                                     int(line.size()), dlg.get());
+            QTRY_COMPARE(dlg->rowCount(), reading);
+            QCOMPARE(field->currentText(), stored);
+            QTest::qWait(150);
+        }
+        const CCellTable cells = this->stored();
+        QCOMPARE(cells.rowCount(), 4);
+        for (int r = 1; r <= 3; ++r)
+            QCOMPARE(cells.cell(r, ColUserVar1), stored);
+        QCOMPARE(field->count(), entries);
+    }
+
+    // Neither the database nor the journal takes the reading (a full disk):
+    // closing the window asks first, and No keeps it open; a reading the
+    // database refuses for good is said once and shown in the status line.
+    void quitAsksWhileReadingsAreNotKept()
+    {
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLanguage, 1033);
+        QCOMPARE(CTarelogApp::InstallLanguage(*m_store), 1033);
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), QStringLiteral("Tarelog.pending")));
+        auto dlg = makeWindow();
+        DbConnection other = DbOpen(QDir::current().filePath("Tarelog.db"));
+        QCOMPARE(DbExec("BEGIN EXCLUSIVE", other.get()), 0);
+        const QByteArray line = "G: 2.50kg\r\n";
         dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(line.constData()), int(line.size()),
                                  dlg.get());
-        QTRY_COMPARE(dlg->rowCount(), 1);
-        QCOMPARE(stored().cell(1, ColUserVar1), typed);
-        QCOMPARE(field->currentText(), shownAfter);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->committer().unkept(), 1, 10000);
+        QTRY_VERIFY(dlg->statusLine()->storeText().contains("not kept on disk"));
+        {
+            CModalAnswerer answerer(QMessageBox::No);
+            dlg->close();
+            QCOMPARE(answerer.texts, QStringList({"1 reading is not stored yet. Quit anyway?"}));
+            QVERIFY(dlg->isVisible());
+        }
+        QCOMPARE(DbExec("COMMIT", other.get()), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->rowCount(), 1, 10000);
+        QCOMPARE(dlg->committer().unkept(), 0);
+        CModalAnswerer answerer(QMessageBox::No);
+        dlg->close(); // nothing left to ask about
+        QVERIFY(answerer.texts.isEmpty());
+        QVERIFY(!dlg->isVisible());
+    }
+
+    // At midnight the list and "Readings today" start over, as if the program had
+    // been started that morning.
+    void newDayStartsTheList()
+    {
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLanguage, 1033);
+        QCOMPARE(CTarelogApp::InstallLanguage(*m_store), 1033);
+        {
+            DbConnection db = DbOpen("Tarelog.db");
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            SReading r;
+            for (const char* at : {"2026-12-17 23:58:00", "2026-12-17 23:59:30", "2026-12-18 00:00:00"}) {
+                r.addTime = QString::fromLatin1(at);
+                QCOMPARE(InsertReading(db.get(), r), 0);
+            }
+        }
+        // A clock that runs at the real rate from 400 ms before midnight.
+        const QDateTime start(QDate(2026, 12, 17), QTime(23, 59, 59, 600));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        CTarelogDlg::SOptions options;
+        options.now = [start, elapsed] { return start.addMSecs(elapsed.elapsed()); };
+        auto dlg = makeWindow(options);
+        QCOMPARE(dlg->rowCount(), 2);
+        QCOMPARE(dlg->statusLine()->readingsText(), QString("Readings today: 2"));
+        QTRY_COMPARE_WITH_TIMEOUT(dlg->listDay(), QDate(2026, 12, 18), 3000);
+        QCOMPARE(dlg->rowCount(), 1);
+        QCOMPARE(dlg->statusLine()->readingsText(), QString("Readings today: 1"));
+        QCOMPARE(dlg->statusLine()->lastReadingText(), QString("Last reading: 00:00:00"));
     }
 
     // The list follows new readings while its last row is in view; scrolled up,

@@ -16,8 +16,9 @@ struct SCapture
         layout.lineType.fill(Text);
         QObject::connect(&committer, &CReadingCommitter::readingStored, &committer,
                          [this](qint64, const SReading& r) { stored << r.lineValue[0]; });
-        QObject::connect(&committer, &CReadingCommitter::storeStateChanged, &committer,
-                         [this](int waiting, const QString& error) { states << qMakePair(waiting, error); });
+        QObject::connect(
+            &committer, &CReadingCommitter::storeStateChanged, &committer,
+            [this](int waiting, const QString& error, int, int) { states << qMakePair(waiting, error); });
     }
     void line(const QByteArray& text)
     {
@@ -99,12 +100,13 @@ private slots:
         SCapture capture;
         capture.committer.start(DbOpen(m_file));
         capture.line("V:last");
-        QCOMPARE(capture.committer.stop(), 0);
+        QVERIFY(capture.committer.stop().empty());
         QCOMPARE(storedValues(m_file), QStringList({"last"}));
     }
 
     // A file that holds another program's SaveData takes no reading: it is
-    // reported once and nothing waits or retries.
+    // reported once, kept aside (not retried by itself), and the readings after
+    // it are not held back.
     void refusalForGoodIsNotRetried()
     {
         const QString file = m_dir.filePath(QStringLiteral("other.db"));
@@ -113,14 +115,19 @@ private slots:
             QCOMPARE(DbExec(QStringLiteral("create table SaveData(x)"), db.get()), 0);
         }
         SCapture capture;
-        QStringList lost;
-        QObject::connect(&capture.committer, &CReadingCommitter::readingLost, &capture.committer,
-                         [&](const SReading& r, const QString&) { lost << r.lineValue[0]; });
+        QStringList refused;
+        QObject::connect(&capture.committer, &CReadingCommitter::readingRefused, &capture.committer,
+                         [&](const SReading& r, const QString&) { refused << r.lineValue[0]; });
         capture.committer.start(DbOpen(file));
         capture.line("V:one");
-        QTRY_COMPARE(lost, QStringList({"one"}));
-        QCOMPARE(capture.committer.waiting(), 0);
-        QVERIFY(capture.states.isEmpty());
+        QTRY_COMPARE(refused, QStringList({"one"}));
+        QTest::qWait(300);
+        capture.line("V:two");
+        QTRY_COMPARE(refused, QStringList({"one", "two"}));
+        QTest::qWait(600); // no retry comes by itself
+        QCOMPARE(refused.size(), 2);
+        QCOMPARE(capture.committer.waiting(), 2);
+        QCOMPARE(capture.states.last().first, 2);
     }
 };
 

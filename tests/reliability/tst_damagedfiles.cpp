@@ -7,6 +7,7 @@
 #include "../app/ModalAnswerer.h"
 
 #include "app/TarelogDlg.h"
+#include "capture/ReadingJournal.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
 
@@ -70,6 +71,7 @@ class TestDamagedFiles : public QObject
         return dlg;
     }
 
+    // One weighing; returns once it is stored, refused or kept for later.
     static void weigh(CTarelogDlg& dlg)
     {
         const QByteArray burst = twelveLines();
@@ -77,7 +79,7 @@ class TestDamagedFiles : public QObject
         dlg.scaleDecoder().feed(reinterpret_cast<const unsigned char*>(burst.constData()), int(burst.size()),
                                 nullptr);
         dlg.CommitReading();
-        QTRY_COMPARE(dlg.settledReadings(), settled + 1);
+        QTRY_VERIFY(dlg.settledReadings() == settled + 1 || dlg.committer().waiting() > 0);
     }
 
 private slots:
@@ -91,17 +93,18 @@ private slots:
     void damagedDatabase_data()
     {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("message"); // empty: none
+        QTest::addColumn<QString>("message"); // at start; empty: none
         QTest::addColumn<bool>("stores");
+        QTest::addColumn<bool>("refused"); // the database refuses the reading: said once
 
         const QString noDatabase = QString::fromUtf8("不能创建数据库");
         const QString noTable = QString::fromUtf8("不能创建表");
-        QTest::newRow("random bytes") << "random" << noTable << false;
-        QTest::newRow("cut inside the first page") << "cut1k" << noTable << false;
-        QTest::newRow("cut after two pages") << "cut2pages" << noTable << false;
-        QTest::newRow("a folder") << "folder" << noDatabase << false;
-        QTest::newRow("another program's SaveData") << "othertable" << QString() << false;
-        QTest::newRow("empty file") << "empty" << QString() << true;
+        QTest::newRow("random bytes") << "random" << noTable << false << false;
+        QTest::newRow("cut inside the first page") << "cut1k" << noTable << false << false;
+        QTest::newRow("cut after two pages") << "cut2pages" << noTable << false << false;
+        QTest::newRow("a folder") << "folder" << noDatabase << false << false;
+        QTest::newRow("another program's SaveData") << "othertable" << QString() << false << true;
+        QTest::newRow("empty file") << "empty" << QString() << true << false;
     }
 
     void damagedDatabase()
@@ -109,6 +112,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, message);
         QFETCH(bool, stores);
+        QFETCH(bool, refused);
 
         const QString file = QStringLiteral("Tarelog.db");
         QFile db(file);
@@ -139,8 +143,22 @@ private slots:
 
         weigh(*dlg);
         QCOMPARE(dlg->rowCount(), stores ? 1 : 0);
-        // A failed insert adds no row and says nothing.
-        QCOMPARE(answerer.texts.size(), message.isEmpty() ? 0 : 1);
+        if (stores) {
+            QCOMPARE(answerer.texts.size(), message.isEmpty() ? 0 : 1);
+            return;
+        }
+        // Not stored, but not lost: kept in the journal beside the file for the
+        // next start, and a refusal for good is said once.
+        QTRY_COMPARE(dlg->committer().waiting(), 1);
+        QCOMPARE(dlg->committer().unkept(), 0);
+        QCOMPARE(CReadingJournal::readFile(QStringLiteral("Tarelog.pending")).size(), size_t(1));
+        if (refused) {
+            QTRY_COMPARE(answerer.texts.size(), 1);
+            QVERIFY(answerer.texts.first().startsWith(QStringLiteral("The database refuses the reading")));
+            QCOMPARE(dlg->readingsRefused(), 1);
+        } else {
+            QCOMPARE(answerer.texts.size(), message.isEmpty() ? 0 : 1);
+        }
     }
 
     void damagedSettings_data()

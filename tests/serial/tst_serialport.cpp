@@ -600,15 +600,28 @@ void TestSerialPort::lockFiles()
     sleeper.kill();
     QVERIFY(sleeper.waitForFinished());
 
-    // Stale locks (the process is gone, or the file names none) are cleared.
-    for (const QByteArray& stale :
-         {QByteArray::number(gone).rightJustified(10, ' ') + '\n', QByteArray("junk\n"), QByteArray()}) {
+    // Stale locks (the process is gone, the file names none, or it names this
+    // process, which does not hold the port: a container started again gives its
+    // first processes the same numbers) are cleared.
+    const QByteArray ours = QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n';
+    for (const QByteArray& stale : {QByteArray::number(gone).rightJustified(10, ' ') + '\n',
+                                    QByteArray("junk\n"), QByteArray(), ours}) {
         writeLock(stale);
         CComPort port;
         QVERIFY2(port.Open(pty.path, 9600), stale.constData());
         QCOMPARE(lockContent().trimmed().toLongLong(), qint64(::getpid()));
     }
     QVERIFY(!QFile::exists(lockFile));
+
+    // While this process holds the port, its own lock still keeps a second open out.
+    {
+        CComPort first;
+        QVERIFY(first.Open(pty.path, 9600));
+        CComPort second;
+        QVERIFY(!second.Open(pty.path, 9600));
+        QCOMPARE(second.OpenError().failure, EPortOpenFailure::InUse);
+        QCOMPARE(lockContent(), ours);
+    }
 }
 
 void TestSerialPort::openErrorTexts_data()
@@ -772,8 +785,9 @@ static QByteArray receivedAtMaster(const SPtyPair& pty, int ms)
     return got;
 }
 
-// A request goes to the scale from the reader's side, byte for byte, while the
-// printout goes on arriving; what cannot go is refused, not queued for later.
+// A request goes to the scale from the reader's side, byte for byte, once the
+// printout arriving has ended (the line silent for 100 ms), and the reading goes
+// on meanwhile; what cannot go is refused, not queued for later.
 void TestSerialPort::writesGoOutBetweenReads()
 {
     SPtyPair pty;
