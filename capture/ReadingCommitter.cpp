@@ -264,7 +264,8 @@ void CReadingCommitter::storeWaiting()
             return;
         }
         qint64 id = 0;
-        const int rc = InsertReadingOnce(m_db.get(), p.reading, p.key, &id);
+        QString error;
+        const int rc = InsertReadingOnce(m_db.get(), p.reading, p.key, &id, nullptr, &error);
         if (rc == 0) {
             if (p.kept && m_journal)
                 m_journal->markStored(p.key);
@@ -273,7 +274,6 @@ void CReadingCommitter::storeWaiting()
             m_queue.pop_front();
             continue;
         }
-        QString error = DbLastError(m_db.get());
         if (error.isEmpty())
             error = QStringLiteral("error %1").arg(rc);
         if (!DbIsPassingFailure(rc)) {

@@ -10,13 +10,19 @@ int CreateStoredKeysTable(CDbConnection* db)
                   db);
 }
 
-int InsertReadingOnce(CDbConnection* db, const SReading& reading, qint64 key, qint64* id, bool* alreadyStored)
+int InsertReadingOnce(CDbConnection* db, const SReading& reading, qint64 key, qint64* id, bool* alreadyStored,
+                      QString* error)
 {
     if (alreadyStored)
         *alreadyStored = false;
-    if (const int rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db); rc != 0)
+    if (const int rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db); rc != 0) {
+        if (error)
+            *error = DbLastError(db);
         return rc;
-    const auto fail = [db](int rc) {
+    }
+    const auto fail = [db, error](int rc) {
+        if (error && rc != 0)
+            *error = DbLastError(db);
         DbExec(QStringLiteral("ROLLBACK"), db);
         return rc;
     };

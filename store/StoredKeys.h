@@ -19,9 +19,11 @@ int CreateStoredKeysTable(CDbConnection* db);
 
 // Stores the reading under key in one transaction, unless the key is stored
 // already: then nothing is written, *alreadyStored is set and *id is the row the
-// key names. Returns the engine's result code (0 = success).
+// key names. Returns the engine's result code (0 = success); on failure *error
+// gets the engine's message (taken before the transaction is rolled back, which
+// would clear it).
 int InsertReadingOnce(CDbConnection* db, const SReading& reading, qint64 key, qint64* id = nullptr,
-                      bool* alreadyStored = nullptr);
+                      bool* alreadyStored = nullptr, QString* error = nullptr);
 
 // Forgets these keys, in one transaction: called when no journal holds their
 // readings any more.

@@ -32,7 +32,10 @@ struct SCapture : public IDecoderHost
         layout.lineType.fill(Text);
         committer.setLineActivity([this] { return port.LineActivity(); });
         QObject::connect(&committer, &CReadingCommitter::readingRefused, &committer,
-                         [this](const SReading& r, const QString&) { refused << r.lineValue[0]; });
+                         [this](const SReading& r, const QString& error) {
+                             refused << r.lineValue[0];
+                             refusals << error;
+                         });
         QObject::connect(&committer, &CReadingCommitter::storeStateChanged, &committer,
                          [this](int w, const QString&, int r, int u) {
                              waiting = w;
@@ -67,6 +70,7 @@ struct SCapture : public IDecoderHost
     CReadingCommitter committer{decoder};
     CComPort port;
     QStringList refused;
+    QStringList refusals; // the database's reasons
     std::atomic<int> waiting{0};
     std::atomic<int> refusedNow{0};
     std::atomic<int> unkept{0};
@@ -292,6 +296,8 @@ private slots:
         capture->line("V:good2");
         QTRY_COMPARE_WITH_TIMEOUT(firstValues(m_file), QStringList({"good1", "good2"}), 5000);
         QCOMPARE(capture->refused, QStringList({"bad"}));
+        QVERIFY2(capture->refusals.first().contains(QStringLiteral("no bad")),
+                 qPrintable(capture->refusals.first()));
         QTRY_COMPARE(capture->refusedNow.load(), 1);
         QCOMPARE(capture->waiting.load(), 1);
         QCOMPARE(capture->unkept.load(), 0); // in the journal
