@@ -34,9 +34,12 @@ public:
     // Readings the database refuses for now and kept for another try, and why;
     // the field shows only while there are some.
     void SetStoreWaiting(int waiting, const QString& error);
-    // The server's state ("Server: connected", ...), a warning in red, the last
-    // error as the tip; an empty text (no server) hides the field.
-    void SetServer(const QString& text, bool warning, const QString& error);
+    // The server's state in forms from the longest to the shortest ("Server:
+    // offline since 10:42, 4 waiting", ..., "Server: offline"): the field shows the
+    // longest that fits, and takes room from the port's state before it gives up
+    // the shortest. A warning in red; the tip says the whole. No texts (no server)
+    // hide the field.
+    void SetServer(const QStringList& texts, bool warning, const QString& tip);
 
     // The fields' texts as shown (tests, screenshots).
     QString portText() const;
@@ -46,6 +49,9 @@ public:
     QString lastReadingText() const;
     QString storeText() const;  // empty while hidden
     QString serverText() const; // empty while hidden
+    QString serverTip() const;
+    // The server's text is shown whole (not cut at the field's edge).
+    bool serverTextFits() const;
 
 private:
     QLabel* addField(const QString& name, int stretch);

@@ -152,7 +152,7 @@ private:
     void onReadingEnded(const SSealedBurst& burst);
     void onReadingStored(qint64 id, const SReading& reading);
     void onStoreStateChanged(int waiting, const QString& error);
-    void startForwarder();
+    void startForwarder(const QUuid& takeOverFrom = QUuid());
     void onServerStateChanged(const SServerState& state);
     void showServerState();
     // Hands the stored request command and interval to the requester; the Weigh

@@ -22,6 +22,11 @@ QString setAsideKind()
 
 } // namespace
 
+int CreateServerNotesTable(CDbConnection* db)
+{
+    return DbExec(QString::fromLatin1(kCreateNotes), db);
+}
+
 DbConnection OpenForwardJournal(const QString& fileName, int legacyCodePage, int* rc)
 {
     DbConnection db = DbOpen(fileName, legacyCodePage);

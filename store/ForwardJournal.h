@@ -33,6 +33,10 @@ enum class EServerNote : int
     Deleted = 2   // deleted on the server; Reason holds when ("yyyy-MM-dd HH:mm:ss", local time)
 };
 
+// Makes the table of the notes where missing (the records browser, which may
+// open the file before the forwarder has).
+int CreateServerNotesTable(CDbConnection* db);
+
 // Opens the file for the forwarder and makes its tables where missing. Null
 // when the file cannot be opened or takes no table.
 DbConnection OpenForwardJournal(const QString& fileName, int legacyCodePage, int* rc = nullptr);

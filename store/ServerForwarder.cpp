@@ -40,6 +40,7 @@ void CServerForwarder::start(const SOptions& options)
     m_mark = -1;
     m_registered = false;
     m_identity = QUuid();
+    m_takeOverFrom = m_options.takeOverFrom;
     m_deletedSeen.clear();
     m_deletedNoted.clear();
     m_awaySince = QDateTime();
@@ -208,8 +209,8 @@ bool CServerForwarder::prepareServer()
     SStationRegistration registration;
     beginStatement();
     const QString host = m_options.host.isEmpty() ? QSysInfo::machineHostName() : m_options.host;
-    if (!RegisterStation(m_pg.get(), m_identity, m_options.station, host, m_options.takeOverFrom,
-                         &registration, &error, stopCheck)) {
+    if (!RegisterStation(m_pg.get(), m_identity, m_options.station, host, m_takeOverFrom, &registration,
+                         &error, stopCheck)) {
         fail(error);
         return false;
     }
@@ -229,6 +230,9 @@ bool CServerForwarder::prepareServer()
         return false;
     }
     m_holder = SStationHolder();
+    // Taken over once: should the other file take the name back later, that is
+    // for the operator to settle again, not for this file to undo by itself.
+    m_takeOverFrom = QUuid();
     m_station = m_options.station;
     if (!registration.renamedFrom.isEmpty())
         m_renamedFrom = registration.renamedFrom;

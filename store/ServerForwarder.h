@@ -141,6 +141,7 @@ private:
     PgConnection m_pg;
     bool m_registered = false; // the table is ready and the file registered on this connection
     QUuid m_identity;
+    QUuid m_takeOverFrom;
     qint64 m_mark = -1;    // the highest local ID the server has (or has set aside); -1: not known
     QString m_deletedSeen; // the server's time of the latest deletion noted
     QSet<qint64> m_deletedNoted;
