@@ -66,13 +66,16 @@ QStringList ServerStatusShortTexts(const SServerState& state, const QDateTime& n
         parts << tr("%n waiting", clamp(state.waiting));
     if (state.setAside > 0)
         parts << tr("%n set aside", clamp(state.setAside));
+    // The counts go before the time: the time is in the tip, readings that do
+    // not reach the server are what the operator must see.
     QStringList texts;
     const QString full = stateText(state, now, false);
-    for (qsizetype n = parts.size(); n >= 0; --n)
-        texts << joined(full, parts.mid(0, n));
     const QString brief = stateText(state, now, true);
-    if (brief != full)
-        texts << brief;
+    for (const QString& head : {full, brief})
+        for (qsizetype n = parts.size(); n > 0; --n)
+            texts << joined(head, parts.mid(0, n));
+    texts << full << brief;
+    texts.removeDuplicates();
     return texts;
 }
 

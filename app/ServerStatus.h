@@ -14,7 +14,8 @@
 QString ServerStatusText(const SServerState& state, const QDateTime& now = QDateTime::currentDateTime());
 // Shorter forms for a narrow status line, the longest first; every one begins
 // with the connection's state, which the shortest ("Server: offline") is no more than:
-// "Server: offline since 10:42, 12 waiting, 1 set aside", "Server: offline since 10:42, 12 waiting", ...
+// "Server: offline since 10:42, 12 waiting, 1 set aside", "Server: offline since 10:42, 12 waiting", ...,
+// "Server: offline, 12 waiting", ..., "Server: offline since 10:42", "Server: offline".
 QStringList ServerStatusShortTexts(const SServerState& state,
                                    const QDateTime& now = QDateTime::currentDateTime());
 // The field's tip: the whole text, then why the server is away or refuses, why

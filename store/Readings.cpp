@@ -44,16 +44,19 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
         // What the server did with each reading, worded by the texts bound last
         // ("%1": the reason, or when it was deleted).
         const int texts = (withKeyword ? 4 : 3) + (sliced ? 2 : 0);
+        // ('%1' is put together here: QString::arg would take it for its own.)
+        const QString placeholder = QStringLiteral("'%") + QStringLiteral("1'");
         sql = QStringLiteral(
-                  "select %1,NULL,NULL,case n.Kind when %2 then replace(?%3,'%1',n.Reason) when %4 then "
-                  "replace(?%5,'%1',n.Reason) end from SaveData left join ServerNotes n on "
+                  "select %1,NULL,NULL,case n.Kind when %2 then replace(?%3,%7,n.Reason) when %4 then "
+                  "replace(?%5,%7,n.Reason) end from SaveData left join ServerNotes n on "
                   "n.LocalID=SaveData.ID where %6AddTime >= ?1 and AddTime < ?2")
                   .arg(QLatin1String(kRowColumns))
                   .arg(static_cast<int>(EServerNote::SetAside))
                   .arg(texts)
                   .arg(static_cast<int>(EServerNote::Deleted))
                   .arg(texts + 1)
-                  .arg(shortRange ? QString() : QStringLiteral("+"));
+                  .arg(shortRange ? QString() : QStringLiteral("+"))
+                  .arg(placeholder);
         sql.replace(QLatin1String("select ID,"), QLatin1String("select SaveData.ID,"));
     }
     if (withKeyword) {
