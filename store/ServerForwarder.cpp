@@ -291,6 +291,7 @@ bool CServerForwarder::retrySetAside()
 
 bool CServerForwarder::syncDeleted()
 {
+    m_lastDeletedLook = Clock::now();
     QList<SServerNote> deleted;
     SPgError error;
     beginStatement();
@@ -345,9 +346,12 @@ void CServerForwarder::forwardWaiting()
             lastTold = Clock::now();
         }
     }
-    // Deletions on the server, looked for at each round (a look that finds none is one short query).
-    if (!syncDeleted())
-        return;
+    // Deletions on the server, looked for at the pace of the look for new readings
+    // (not after every reading: a station weighing fast would ask at every one).
+    if (Clock::now() - m_lastDeletedLook >= m_options.poll) {
+        if (!syncDeleted())
+            return;
+    }
     publish(SServerState::Connected);
     watchSocket(true);
     m_timer->start(m_options.poll);

@@ -145,6 +145,7 @@ private:
     qint64 m_mark = -1;    // the highest local ID the server has (or has set aside); -1: not known
     QString m_deletedSeen; // the server's time of the latest deletion noted
     QSet<qint64> m_deletedNoted;
+    std::chrono::steady_clock::time_point m_lastDeletedLook;
     QDateTime m_awaySince; // as the file remembers it
     SStationHolder m_holder;
     QString m_station;

@@ -265,79 +265,90 @@ bool SendServerBatch(CPgConnection* conn, const SServerBatch& batch, const CCell
                      SBatchResult* result, SPgError* error, const BeforeCommit& beforeCommit,
                      const PgStopCheck& stop)
 {
-    *result = SBatchResult();
     const int count = rows.rowCount();
-    if (count == 0 || rows.columnCount() != ForwardColumnCount)
+    if (count == 0 || rows.columnCount() != ForwardColumnCount) {
+        *result = SBatchResult();
         return true;
+    }
     auto exec = [&](const QByteArray& sql, const PgParams& params = {}, CCellTable* cells = nullptr) {
         return PgExec(conn, sql, params, error, stop, cells);
     };
-    if (!exec("BEGIN"))
-        return false;
-    // First the file's registration: the row stays locked to the end, so a
-    // takeover of the name waits for this batch, or this batch sees it and sends nothing.
-    CCellTable registered;
-    if (!exec("update Stations set LastSent=now() where FileID=$1::uuid and ReplacedAt is null returning "
-              "Station",
-              {uuidText(batch.file)}, &registered))
-        return rollback(conn);
-    if (registered.rowCount() < 1) {
-        result->replaced = true;
-        rollback(conn);
-        return true;
-    }
-    result->station = registered.cell(0, 0);
-    const QByteArray station = result->station.toUtf8();
-
-    QList<int> all(count);
-    for (int r = 0; r < count; ++r)
-        all[r] = r;
-    QSet<qint64> inserted;
-    if (!exec("SAVEPOINT batch"))
-        return rollback(conn);
-    if (!insertRows(conn, batch, station, rows, all, &inserted, error, stop)) {
-        if (!isReadingsFault(*error) || !exec("ROLLBACK TO SAVEPOINT batch"))
+    // The whole batch in one statement; should one reading (or a few) be what the
+    // server cannot take, everything is rolled back and the batch goes again one
+    // reading at a time, so that each is told apart and the others still go.
+    for (const bool oneByOne : {false, true}) {
+        *result = SBatchResult();
+        if (!exec("BEGIN"))
+            return false;
+        // First the file's registration: the row stays locked to the end, so a
+        // takeover of the name waits for this batch, or this batch sees it and sends nothing.
+        CCellTable registered;
+        if (!exec("update Stations set LastSent=now() where FileID=$1::uuid and ReplacedAt is null returning "
+                  "Station",
+                  {uuidText(batch.file)}, &registered))
             return rollback(conn);
-        // One reading (or a few) the server cannot take: one by one, so that each is
-        // told apart and the others still go.
-        for (int r = 0; r < count; ++r) {
-            if (!exec("SAVEPOINT reading"))
-                return rollback(conn);
-            if (insertRows(conn, batch, station, rows, {r}, &inserted, error, stop)) {
-                if (!exec("RELEASE SAVEPOINT reading"))
-                    return rollback(conn);
-                continue;
-            }
-            if (!isReadingsFault(*error))
-                return rollback(conn);
-            result->setAside.append({rows.utf8At(at(r, FwdId)).toLongLong(), error->message});
-            if (!exec("ROLLBACK TO SAVEPOINT reading"))
-                return rollback(conn);
+        if (registered.rowCount() < 1) {
+            result->replaced = true;
+            rollback(conn);
+            return true;
         }
-        *error = SPgError();
+        result->station = registered.cell(0, 0);
+        const QByteArray station = result->station.toUtf8();
+
+        QSet<qint64> inserted;
+        if (!oneByOne) {
+            QList<int> all(count);
+            for (int r = 0; r < count; ++r)
+                all[r] = r;
+            if (!insertRows(conn, batch, station, rows, all, &inserted, error, stop)) {
+                const bool again = isReadingsFault(*error);
+                rollback(conn);
+                if (again)
+                    continue;
+                return false;
+            }
+        } else {
+            for (int r = 0; r < count; ++r) {
+                if (!exec("SAVEPOINT reading"))
+                    return rollback(conn);
+                if (insertRows(conn, batch, station, rows, {r}, &inserted, error, stop)) {
+                    if (!exec("RELEASE SAVEPOINT reading"))
+                        return rollback(conn);
+                    continue;
+                }
+                if (!isReadingsFault(*error))
+                    return rollback(conn);
+                result->setAside.append({rows.utf8At(at(r, FwdId)).toLongLong(), error->message});
+                if (!exec("ROLLBACK TO SAVEPOINT reading"))
+                    return rollback(conn);
+            }
+            *error = SPgError();
+        }
+        QSet<qint64> refused;
+        for (const SServerNote& note : std::as_const(result->setAside))
+            refused.insert(note.localId);
+        QHash<qint64, int> repeated;
+        for (int r = 0; r < count; ++r) {
+            const qint64 id = rows.utf8At(at(r, FwdId)).toLongLong();
+            if (refused.contains(id))
+                continue;
+            result->taken.append(id);
+            if (!inserted.contains(id))
+                repeated.insert(id, r);
+        }
+        if (!repeated.isEmpty() && !sameAsServer(conn, batch, rows, repeated, error, stop))
+            return rollback(conn);
+        if (beforeCommit && !beforeCommit(*result)) {
+            *error = {
+                EPgFailure::Passing,
+                QCoreApplication::translate(
+                    "CServerForwarder", "the readings the server refused could not be noted in Tarelog.db"),
+                {}};
+            return rollback(conn);
+        }
+        return exec("COMMIT") || rollback(conn);
     }
-    QSet<qint64> refused;
-    for (const SServerNote& note : std::as_const(result->setAside))
-        refused.insert(note.localId);
-    QHash<qint64, int> repeated;
-    for (int r = 0; r < count; ++r) {
-        const qint64 id = rows.utf8At(at(r, FwdId)).toLongLong();
-        if (refused.contains(id))
-            continue;
-        result->taken.append(id);
-        if (!inserted.contains(id))
-            repeated.insert(id, r);
-    }
-    if (!repeated.isEmpty() && !sameAsServer(conn, batch, rows, repeated, error, stop))
-        return rollback(conn);
-    if (beforeCommit && !beforeCommit(*result)) {
-        *error = {EPgFailure::Passing,
-                  QCoreApplication::translate(
-                      "CServerForwarder", "the readings the server refused could not be noted in Tarelog.db"),
-                  {}};
-        return rollback(conn);
-    }
-    return exec("COMMIT") || rollback(conn);
+    return false; // not reached: the second round ends in one of the returns above
 }
 
 bool SelectDeletedOnServer(CPgConnection* conn, const QUuid& file, const QString& after,
