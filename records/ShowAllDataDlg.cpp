@@ -36,9 +36,10 @@ constexpr int kTemplateHeight = 385;
 constexpr int kAdvertLeft = 275;
 constexpr int kIdColumnWidth = 35;
 constexpr int kColumnWidth = 80;
-constexpr int kSummaryHeight = 12;       // the line under the list, in dialog units
-constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
-constexpr int kNoteColumnWidth = 200;    // "Deleted on the server YYYY-MM-DD hh:mm:ss"
+constexpr int kSummaryHeight = 12;        // the line under the list, in dialog units
+constexpr int kSavedAtColumnWidth = 120;  // "YYYY-MM-DD hh:mm:ss"
+constexpr int kReceivedColumnWidth = 145; // the same, with room for the cell's margins
+constexpr int kNoteColumnWidth = 200;     // "Deleted on the server YYYY-MM-DD hh:mm:ss"
 constexpr int kIntegerSortKind = 1;
 // The names the window and its list are remembered by in the settings.
 const QString kWindowName = QStringLiteral("Records");
@@ -182,9 +183,9 @@ SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCList
     SRecordColumns columns = RecordColumns(layout, withStation, withServerNote);
     for (int c = 0; c < columns.headings.size(); ++c) {
         const int result = c > 0 ? columns.resultColumns[static_cast<size_t>(c - 1)] : -1;
-        const bool time = result == ColAddTime || result == ColReceivedAt;
         const int width = c == 0                    ? kIdColumnWidth
-                          : time                    ? kSavedAtColumnWidth
+                          : result == ColAddTime    ? kSavedAtColumnWidth
+                          : result == ColReceivedAt ? kReceivedColumnWidth
                           : result == ColServerNote ? kNoteColumnWidth
                                                     : kColumnWidth;
         list.InsertColumn(c, columns.headings.at(c), width);

@@ -914,10 +914,6 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <source>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</source>
         <translation>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</translation>
     </message>
-    <message>
-        <source>This PC replaces the one on host %1: from now on this Tarelog.db is station "%2" (the server records it, and refuses the other file's readings)</source>
-        <translation>This PC replaces the one on host %1: from now on this Tarelog.db is station "%2" (the server records it, and refuses the other file's readings)</translation>
-    </message>
 </context>
 <context>
     <name>CShowAllDataDlg</name>
@@ -936,6 +932,17 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Deleted on the server %1</source>
         <translation>Deleted on the server %1</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>This PC replaces the one on host %1 as station "%2"</source>
+        <translation>This PC replaces the one on host %1 as station "%2"</translation>
+    </message>
+    <message>
+        <source>The server records it; from then on it refuses the other file's readings.</source>
+        <translation>The server records it; from then on it refuses the other file's readings.</translation>
     </message>
 </context>
 </TS>

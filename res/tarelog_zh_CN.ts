@@ -903,10 +903,6 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <source>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</source>
         <translation>已连接到 PostgreSQL %1，但其数据库以 %2 而非 UTF-8 保存文本：含有 %2 所缺字符（例如中文）的读数无法保存在那里。请使用以 ENCODING 'UTF8' 创建的数据库。</translation>
     </message>
-    <message>
-        <source>This PC replaces the one on host %1: from now on this Tarelog.db is station "%2" (the server records it, and refuses the other file's readings)</source>
-        <translation>本电脑替换主机 %1 上的那台：从现在起本 Tarelog.db 即为站点“%2”（服务器会记录此事，并拒绝另一个文件的读数）</translation>
-    </message>
 </context>
 <context>
     <name>CShowAllDataDlg</name>
@@ -925,6 +921,17 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Deleted on the server %1</source>
         <translation>已于 %1 在服务器上删除</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>This PC replaces the one on host %1 as station "%2"</source>
+        <translation>本电脑替换主机 %1 上的那台，作为站点“%2”</translation>
+    </message>
+    <message>
+        <source>The server records it; from then on it refuses the other file's readings.</source>
+        <translation>服务器会记录此事；此后拒绝另一个文件的读数。</translation>
     </message>
 </context>
 </TS>

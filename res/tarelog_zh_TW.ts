@@ -903,10 +903,6 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <source>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</source>
         <translation>已連線到 PostgreSQL %1，但其資料庫以 %2 而非 UTF-8 儲存文字：含有 %2 所缺字元（例如中文）的讀數無法儲存在那裡。請使用以 ENCODING 'UTF8' 建立的資料庫。</translation>
     </message>
-    <message>
-        <source>This PC replaces the one on host %1: from now on this Tarelog.db is station "%2" (the server records it, and refuses the other file's readings)</source>
-        <translation>本電腦取代主機 %1 上的那台：從現在起本 Tarelog.db 即為站點「%2」（伺服器會記錄此事，並拒絕另一個檔案的讀數）</translation>
-    </message>
 </context>
 <context>
     <name>CShowAllDataDlg</name>
@@ -925,6 +921,17 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Deleted on the server %1</source>
         <translation>已於 %1 在伺服器上刪除</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>This PC replaces the one on host %1 as station "%2"</source>
+        <translation>本電腦取代主機 %1 上的那台，作為站點「%2」</translation>
+    </message>
+    <message>
+        <source>The server records it; from then on it refuses the other file's readings.</source>
+        <translation>伺服器會記錄此事；此後拒絕另一個檔案的讀數。</translation>
     </message>
 </context>
 </TS>

@@ -150,10 +150,12 @@ void CServerSetDlg::setServerState(const QString& text, const SServerState& stat
     m_holderStation = settings().stationName();
     m_takeOver->setChecked(false);
     m_takeOver->setVisible(!m_holder.isNull());
-    if (!m_holder.isNull())
-        m_takeOver->setText(tr("This PC replaces the one on host %1: from now on this Tarelog.db is station "
-                               "\"%2\" (the server records it, and refuses the other file's readings)")
-                                .arg(m_holder.host, m_holderStation));
+    if (!m_holder.isNull()) {
+        m_takeOver->setText(
+            tr("This PC replaces the one on host %1 as station \"%2\"").arg(m_holder.host, m_holderStation));
+        m_takeOver->setToolTip(
+            tr("The server records it; from then on it refuses the other file's readings."));
+    }
 }
 
 QUuid CServerSetDlg::takeOverFrom() const

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/ForwardJournal.h"
 
+#include <QCryptographicHash>
+
 namespace {
 
 const char* const kCreateNotes = "CREATE TABLE IF NOT EXISTS ServerNotes("
@@ -14,6 +16,13 @@ const char* const kCreateMemory = "CREATE TABLE IF NOT EXISTS ServerMemory("
 const QString kColumns = QStringLiteral("ID,AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,"
                                         "Line5Data,Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,"
                                         "UserVar3,UserVar4,UserVar5,remark");
+
+// The server the memory is of, as a digest: the file, which gets copied and
+// passed around, need not carry the connection's details.
+QString serverKey(const QString& server)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(server.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
 
 QString setAsideKind()
 {
@@ -145,7 +154,7 @@ SServerMemory ReadServerMemory(CDbConnection* db, const QString& server)
             memory.knownOnServer = value.toLongLong();
     }
     // What was noted of another server says nothing of this one.
-    if (forServer != server)
+    if (forServer != serverKey(server))
         return SServerMemory();
     return memory;
 }
@@ -155,7 +164,7 @@ int WriteServerMemory(CDbConnection* db, const QString& server, const SServerMem
     if (const int rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db); rc != 0)
         return rc;
     const QString sql = QStringLiteral("insert or replace into ServerMemory(Name,Value) values(?,?)");
-    int rc = DbExec(sql, db, {QStringLiteral("Server"), server});
+    int rc = DbExec(sql, db, {QStringLiteral("Server"), serverKey(server)});
     if (rc == 0)
         rc =
             DbExec(sql, db,

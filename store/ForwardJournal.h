@@ -62,7 +62,7 @@ int WriteServerNotes(CDbConnection* db, EServerNote kind, const QList<SServerNot
                      const QList<qint64>& taken = {});
 
 // The server's state kept across restarts, for the server the connection string
-// names: since when it has been away (invalid: it was not), and the highest
+// names (kept as a digest of the string): since when it has been away (invalid: it was not), and the highest
 // local ID it was known to hold (-1: not known). Both are shown, never used to
 // decide what is sent.
 struct SServerMemory
