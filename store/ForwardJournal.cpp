@@ -65,15 +65,14 @@ int SelectReadingsToForward(CDbConnection* db, qint64 afterId, int limit, CCellT
                       {QString::number(afterId), QString::number(limit), setAsideKind()});
 }
 
-int SelectSetAsideReadings(CDbConnection* db, CCellTable& rows)
+int SelectSetAsideReadings(CDbConnection* db, qint64 afterId, int limit, CCellTable& rows)
 {
     return DbGetTable(
         db,
-        QStringLiteral(
-            "select %1 from SaveData where ID in (select LocalID from ServerNotes where Kind=?) order "
-            "by ID")
+        QStringLiteral("select %1 from SaveData where ID in (select LocalID from ServerNotes where "
+                       "Kind=?1 and LocalID>?2) order by ID limit ?3")
             .arg(kColumns),
-        rows, nullptr, nullptr, {setAsideKind()});
+        rows, nullptr, nullptr, {setAsideKind(), QString::number(afterId), QString::number(limit)});
 }
 
 int CountReadingsAfter(CDbConnection* db, qint64 afterId, qint64* count)

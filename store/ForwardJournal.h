@@ -44,8 +44,9 @@ DbConnection OpenForwardJournal(const QString& fileName, int legacyCodePage, int
 // At most limit readings with an ID above afterId that are not set aside, in ID
 // order, in the columns above.
 int SelectReadingsToForward(CDbConnection* db, qint64 afterId, int limit, CCellTable& rows);
-// The readings set aside (that still exist), in ID order, in the columns above.
-int SelectSetAsideReadings(CDbConnection* db, CCellTable& rows);
+// At most limit readings set aside (that still exist) with an ID above afterId,
+// in ID order, in the columns above.
+int SelectSetAsideReadings(CDbConnection* db, qint64 afterId, int limit, CCellTable& rows);
 // Readings above afterId that are not set aside.
 int CountReadingsAfter(CDbConnection* db, qint64 afterId, qint64* count);
 // The readings set aside that still exist, and the reason of the latest.

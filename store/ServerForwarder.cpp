@@ -209,8 +209,20 @@ bool CServerForwarder::prepareServer()
     SStationRegistration registration;
     beginStatement();
     const QString host = m_options.host.isEmpty() ? QSysInfo::machineHostName() : m_options.host;
+    // Whether the last reading an earlier version sent under this name is this file's.
+    const OwnReadingCheck isOwnReading = [this](const QList<QByteArray>& row) {
+        CCellTable local;
+        const qint64 id = row.value(FwdId).toLongLong();
+        if (row.size() != ForwardColumnCount || SelectReadingsToForward(m_db.get(), id - 1, 1, local) != 0 ||
+            local.rowCount() != 1)
+            return false;
+        for (int c = 0; c < ForwardColumnCount; ++c)
+            if (local.utf8At(ForwardColumnCount + c) != row.at(c))
+                return false;
+        return true;
+    };
     if (!RegisterStation(m_pg.get(), m_identity, m_options.station, host, m_takeOverFrom, &registration,
-                         &error, stopCheck)) {
+                         &error, stopCheck, isOwnReading)) {
         fail(error);
         return false;
     }
@@ -277,16 +289,22 @@ bool CServerForwarder::sendBatch(const CCellTable& rows, bool retry)
 
 bool CServerForwarder::retrySetAside()
 {
-    CCellTable rows;
-    if (SelectSetAsideReadings(m_db.get(), rows) != 0) {
-        fail({EPgFailure::Passing,
-              QStringLiteral("%1: %2").arg(m_options.databaseFile, DbLastError(m_db.get())),
-              {}});
-        return false;
+    qint64 after = 0;
+    for (;;) {
+        CCellTable rows;
+        if (SelectSetAsideReadings(m_db.get(), after, m_options.batchRows, rows) != 0) {
+            fail({EPgFailure::Passing,
+                  QStringLiteral("%1: %2").arg(m_options.databaseFile, DbLastError(m_db.get())),
+                  {}});
+            return false;
+        }
+        const int count = rows.rowCount();
+        if (count == 0)
+            return true;
+        if (!sendBatch(rows, true))
+            return false;
+        after = rows.utf8At(static_cast<qsizetype>(count) * ForwardColumnCount + FwdId).toLongLong();
     }
-    if (rows.rowCount() == 0)
-        return true;
-    return sendBatch(rows, true);
 }
 
 bool CServerForwarder::syncDeleted()

@@ -30,7 +30,7 @@ QDateTime serverTime(const QString& text)
 
 bool RegisterStation(CPgConnection* conn, const QUuid& file, const QString& station, const QString& host,
                      const QUuid& takeOverFrom, SStationRegistration* registration, SPgError* error,
-                     const PgStopCheck& stop)
+                     const PgStopCheck& stop, const OwnReadingCheck& isOwnReading)
 {
     *registration = SStationRegistration();
     const QByteArray me = uuidText(file);
@@ -83,9 +83,24 @@ bool RegisterStation(CPgConnection* conn, const QUuid& file, const QString& stat
     if (!known) {
         if (!exec("insert into Stations(FileID,Station,Host) values($1::uuid,$2,$3)", {me, name, hostName}) ||
             !exec("insert into StationEvents(FileID,Event,Station,Host) values($1::uuid,'registered',$2,$3)",
-                  {me, name, hostName}) ||
-            !exec("update SaveData set FileID=$1::uuid where FileID is null and Station=$2", {me, name}))
+                  {me, name, hostName}))
             return rollback(conn);
+        CCellTable legacy;
+        if (!exec("select "
+                  "LocalID,AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
+                  "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark from "
+                  "SaveData "
+                  "where FileID is null and Station=$1 order by LocalID desc limit 1",
+                  {name}, &legacy))
+            return rollback(conn);
+        if (legacy.rowCount() == 1 && isOwnReading) {
+            QList<QByteArray> row;
+            for (int c = 0; c < legacy.columnCount(); ++c)
+                row << legacy.utf8At(legacy.columnCount() + c).toByteArray();
+            if (isOwnReading(row) &&
+                !exec("update SaveData set FileID=$1::uuid where FileID is null and Station=$2", {me, name}))
+                return rollback(conn);
+        }
     } else {
         if (!exec("update Stations set Station=$2,Host=$3,ReplacedAt=null,ReplacedBy=null where "
                   "FileID=$1::uuid",

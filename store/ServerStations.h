@@ -4,8 +4,11 @@
 #include "store/PgConnection.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QUuid>
+
+#include <functional>
 
 // The server's register of the files that send to it (table Stations): per file
 // identity (see FileIdentity.h) the station name it sends under, its host and
@@ -43,8 +46,15 @@ struct SStationRegistration
 // name they were sent under), or, when takeOverFrom names the file that holds
 // the name now, the name moves to this file (recorded; the other file is then
 // refused until it takes another name). A name held by any other file is
-// refused. Rows of a server from before file identities that carry the name
-// and no identity become this file's when the file is new.
+// refused.
+//
+// Rows of a server from before file identities carry the name and no identity.
+// When the file is new to the server they become its own if they are its
+// readings: isOwnReading is asked about the last of them (its local ID first,
+// then the columns of SaveData after ID) and says whether the file holds that
+// very reading. If not, they stay as they are and the file sends all of its own:
+// a reading twice is mended by a delete, a reading never sent is lost.
+using OwnReadingCheck = std::function<bool(const QList<QByteArray>& row)>;
 bool RegisterStation(CPgConnection* conn, const QUuid& file, const QString& station, const QString& host,
                      const QUuid& takeOverFrom, SStationRegistration* registration, SPgError* error,
-                     const PgStopCheck& stop = {});
+                     const PgStopCheck& stop = {}, const OwnReadingCheck& isOwnReading = {});

@@ -711,6 +711,49 @@ private slots:
                  QString::fromUtf8("1:a1,3:café,4:a4,2:bad"));
     }
 
+    // A server table of the version that keyed readings by station name: it is
+    // brought up to date, and its rows become the file's that sent them (nothing
+    // twice), but not another file's under the same name (nothing lost).
+    void tableOfAnEarlierVersion_data()
+    {
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("the file that sent them") << true;
+        QTest::newRow("another file under the name") << false;
+    }
+    void tableOfAnEarlierVersion()
+    {
+        QFETCH(bool, sameFile);
+        psql("CREATE TABLE SaveData(ID bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,Station text NOT NULL,"
+             "LocalID bigint NOT NULL,AddTime text COLLATE \"C\" NOT NULL,Line0Data text,Line1Data text,"
+             "Line2Data text,Line3Data text,Line4Data text,Line5Data text,Line6Data text,Line7Data text,"
+             "Line8Data text,Line9Data text,UserVar1 text,UserVar2 text,UserVar3 text,UserVar4 text,"
+             "UserVar5 text,remark text,UNIQUE (Station, LocalID));"
+             "CREATE INDEX SaveData_AddTime ON SaveData(AddTime);"
+             "CREATE INDEX SaveData_Station_AddTime ON SaveData(Station, AddTime)");
+        SStation s(file(QStringLiteral("s")));
+        s.addMany(3, QStringLiteral("r"));
+        psql(QStringLiteral(
+                 "insert into SaveData(Station,LocalID,AddTime,Line0Data,Line1Data) select 'north', g, "
+                 "'2024-05-06 10:00:00', '%1' || g, 'secret' from generate_series(1, 3) g")
+                 .arg(sameFile ? QStringLiteral("r") : QStringLiteral("other")));
+        s.addMany(2, QStringLiteral("n"));
+        CServerForwarder f;
+        f.start(options(s.file, QStringLiteral("north")));
+        QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+        QCOMPARE(psql("select count(*) from pg_constraint where conname='savedata_station_localid_key'"),
+                 QString("0"));
+        if (sameFile) {
+            QCOMPARE(psql("select string_agg(Line0Data, ',' order by LocalID), count(distinct FileID), "
+                          "count(*) filter (where FileID is null) from SaveData"),
+                     QString("r1,r2,r3,n1,n2|1|0"));
+        } else {
+            QCOMPARE(
+                psql("select string_agg(Line0Data, ',' order by ID), count(*) filter (where FileID is null) "
+                     "from SaveData"),
+                QString("other1,other2,other3,r1,r2,r3,n1,n2|3"));
+        }
+    }
+
     // Stations in different time zones: the server orders their readings as they
     // were weighed, and keeps each one's offset and when it arrived.
     void stationsInOtherZones()
