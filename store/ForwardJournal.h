@@ -58,7 +58,7 @@ struct SServerNote
     QString reason;
 };
 // Notes (replacing any earlier note of the same reading) and drops the set-aside
-// notes of the readings in taken, in one transaction.
+// notes of the readings in taken, in one synced transaction.
 int WriteServerNotes(CDbConnection* db, EServerNote kind, const QList<SServerNote>& notes,
                      const QList<qint64>& taken = {});
 

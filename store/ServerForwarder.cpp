@@ -256,8 +256,11 @@ bool CServerForwarder::prepareServer()
     return retrySetAside() && syncDeleted();
 }
 
-// Sends one batch; what the server refused is noted in the file before the
-// server commits, what it took again loses its note. False: failed (and handled).
+// Sends one batch. What the server refused is noted in the file before the
+// server commits, so a crash never forgets a reading the server moved past; a
+// reading set aside earlier that the server took loses its note only after the
+// commit (a note that outlives a crash sends the reading once more, which the
+// server recognises). False: failed (and handled).
 bool CServerForwarder::sendBatch(const CCellTable& rows, bool retry)
 {
     SServerBatch batch;
@@ -268,9 +271,8 @@ bool CServerForwarder::sendBatch(const CCellTable& rows, bool retry)
     beginStatement();
     const bool ok = SendServerBatch(
         m_pg.get(), batch, rows, &result, &error,
-        [this, retry](const SBatchResult& r) {
-            return WriteServerNotes(m_db.get(), EServerNote::SetAside, r.setAside,
-                                    retry ? r.taken : QList<qint64>()) == 0;
+        [this](const SBatchResult& r) {
+            return WriteServerNotes(m_db.get(), EServerNote::SetAside, r.setAside) == 0;
         },
         [this] { return shouldStop(); });
     if (!ok) {
@@ -283,6 +285,8 @@ bool CServerForwarder::sendBatch(const CCellTable& rows, bool retry)
         m_timer->start(0);
         return false;
     }
+    if (retry)
+        WriteServerNotes(m_db.get(), EServerNote::SetAside, {}, result.taken);
     m_station = result.station;
     return true;
 }
