@@ -58,6 +58,10 @@ depends=$(field Depends)
 check "Depends names the Qt and database libraries" \
     "$([[ $depends == *libqt6core6* && $depends == *libqt6widgets6* && $depends == *libsqlite3-0* ]] && echo ok)" \
     "Depends: $depends"
+check "Depends has the SVG icon engine, which Qt loads as a plugin" \
+    "$([[ $depends == *libqt6svg6* ]] && echo ok)" "Depends: $depends"
+check "README's install command names version ${version}" \
+    "$(outcome grep -qF "sudo apt install ./dist/tarelog_${version}_" README.md)"
 check "the description says how to get the serial ports (dialout)" \
     "$(outcome grep -q dialout <<<"$(field Description)")"
 control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
