@@ -62,8 +62,10 @@ check "Depends has the SVG icon engine, which Qt loads as a plugin" \
     "$([[ $depends == *libqt6svg6* ]] && echo ok)" "Depends: $depends"
 check "README's install command names version ${version}" \
     "$(outcome grep -qF "sudo apt install ./dist/tarelog_${version}_" README.md)"
-check "the description says how to get the serial ports (dialout)" \
-    "$(outcome grep -q dialout <<<"$(field Description)")"
+description=$(field Description)
+check "the description says how to get the serial ports (dialout), without the source's comments" \
+    "$([[ $description == *dialout* && $description != *SPDX* && $description != *'# '* ]] && echo ok)" \
+    "$description"
 control_files=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | sed 's|^\./||' | grep -v '^$' | sort | tr '\n' ' ')
 check "no maintainer scripts (control holds control and md5sums only)" \
     "$([ "$control_files" = "control md5sums " ] && echo ok)" "control archive: $control_files"
