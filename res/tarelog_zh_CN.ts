@@ -975,4 +975,11 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>服务器会记录此事；此后拒绝另一个文件的读数。</translation>
     </message>
 </context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
+        <translation>Tarelog 是自由软件：您可以依据 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程序不提供任何担保。许可证全文：</translation>
+    </message>
+</context>
 </TS>

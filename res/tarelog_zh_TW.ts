@@ -975,4 +975,11 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>伺服器會記錄此事；此後拒絕另一個檔案的讀數。</translation>
     </message>
 </context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
+        <translation>Tarelog 是自由軟體：您可以依據 GNU 通用公共授權條款第 3 版或（由您選擇）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程式不提供任何擔保。授權條款全文：</translation>
+    </message>
+</context>
 </TS>

@@ -197,6 +197,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarelog-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARELOG_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -211,6 +212,7 @@ int main(int argc, char* argv[])
            "With --answer it also prints a weighing each time it receives that command, as a scale "
            "asked for its weight does; with --interval 0 as well, only then."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption formatOption(QStringLiteral("format"), tr("Printout style."), tr("NAME"),
                                           QStringLiteral("ticket"));
     const QCommandLineOption intervalOption(QStringLiteral("interval"),
