@@ -74,15 +74,15 @@ void CRecordsWorker::closing()
     m_current.store(0);
 }
 
-void CRecordsWorker::deleteReadings(const QList<qint64>& ids, bool onServer)
+void CRecordsWorker::deleteReadings(const QList<qint64>& ids, bool onServer, const SDeleteTrace& trace)
 {
     QMetaObject::invokeMethod(
         m_context,
-        [this, ids, onServer] {
+        [this, ids, onServer, trace] {
             if (!onServer) {
-                const int rc = DeleteReadings(m_db, ids);
-                emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0,
-                                     rc == 0 ? QString() : DbLastError(m_db));
+                QString error;
+                const int rc = DeleteReadings(m_db, ids, trace, &error);
+                emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0, error);
                 return;
             }
             // The server's permissions decide; a refusal comes back in its own words.

@@ -3,6 +3,7 @@
 
 #include "records/RecordColumns.h"
 #include "store/Database.h"
+#include "store/AuditTrail.h"
 #include "store/PgConnection.h"
 
 #include <QByteArray>
@@ -69,8 +70,9 @@ public:
     void cancelSearch();
     // The window is closing: the search and any wait for the server end now.
     void closing();
-    // Deletes the readings with these IDs (the server's IDs on the server) in one transaction.
-    void deleteReadings(const QList<qint64>& ids, bool onServer = false);
+    // Deletes the readings with these IDs (the server's IDs on the server) in one
+    // transaction; in the file each with its trace in the audit trail.
+    void deleteReadings(const QList<qint64>& ids, bool onServer = false, const SDeleteTrace& trace = {});
     // The names of the stations the server holds readings of.
     void listStations();
     // Blocks until every job given so far has ended (a search being stopped ends at once).

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/Readings.h"
 
+#include "store/AuditTrail.h"
 #include "store/ForwardJournal.h"
+#include "store/Seals.h"
 
 #include <algorithm>
 
@@ -32,7 +34,7 @@ const char* const kRowColumns =
 // sliced: the statement reads at most ?N rows after the ID ?N-1 (the parameters
 // after the keyword's), always in ID order.
 QString searchStatement(const QString& keyword, const QString& from, const QString& to, bool sliced = false,
-                        bool notes = false)
+                        bool notes = false, bool withDeleted = false)
 {
     const bool withKeyword = !keyword.isEmpty();
     const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
@@ -75,6 +77,9 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
         }
         sql += QLatin1Char(')');
     }
+    // Readings marked deleted (kept in the file) leave the lists and exports.
+    if (!withDeleted)
+        sql += QStringLiteral(" and Deleted is null");
     const int next = withKeyword ? 4 : 3;
     if (sliced)
         sql += QStringLiteral(" and SaveData.ID > ?%1").arg(next);
@@ -125,6 +130,25 @@ int CreateReadingsTable(CDbConnection* db)
     const int rc = DbExec(QString::fromLatin1(kCreateTable), db);
     if (rc != 0)
         return rc;
+    // Columns of our own after the text's: each reading's seal, and when it was
+    // marked deleted (NULL while it was not). An older file gains them here.
+    CCellTable columns;
+    if (const int c = DbGetTable(db, QStringLiteral("select name from pragma_table_info('SaveData')"), columns);
+        c != 0)
+        return c;
+    const QStringList names = columns.toStringList();
+    for (const char* column : {"Seal", "Deleted"}) {
+        if (names.contains(QLatin1String(column), Qt::CaseInsensitive))
+            continue;
+        if (const int a = DbExec(QStringLiteral("ALTER TABLE SaveData ADD COLUMN %1 TEXT").arg(QLatin1String(column)),
+                                 db);
+            a != 0)
+            return a;
+    }
+    if (const int a = CreateAuditTable(db); a != 0)
+        return a;
+    if (const int a = CreateSealTable(db); a != 0)
+        return a;
     // A file we may not index (read-only, say) still serves its readings.
     DbExec(QString::fromLatin1(kCreateIndex), db);
     return 0;
@@ -145,10 +169,24 @@ int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
     for (int k = 1; k <= 5; ++k)
         params << reading.userVar[static_cast<size_t>(k)];
     params << reading.remark;
-    const int rc = DbExec(sql, db, params);
-    if (rc == 0 && id)
-        *id = DbLastInsertId(db);
-    return rc;
+    // The row and its seal are one write: a reading is never stored unsealed.
+    CDbWriteTransaction transaction(db);
+    if (transaction.beginResult() != 0)
+        return transaction.beginResult();
+    if (!IsSealed(db)) {
+        if (const int rc = SealOlderReadings(db); rc != 0)
+            return rc;
+    }
+    if (const int rc = DbExec(sql, db, params); rc != 0)
+        return rc;
+    const qint64 newId = DbLastInsertId(db);
+    if (const int rc = SealNewReading(db, newId); rc != 0)
+        return rc;
+    if (const int rc = transaction.commit(); rc != 0)
+        return rc;
+    if (id)
+        *id = newId;
+    return 0;
 }
 
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, const QDate& today)
@@ -215,19 +253,20 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                   const DbRowVisitor& row, quint64 wanted, const SServerNoteTexts* notes)
+                   const DbRowVisitor& row, quint64 wanted, const SServerNoteTexts* notes, bool withDeleted)
 {
     DbParams params = searchParams(from, to, keyword);
     if (notes)
         params << notes->setAside << notes->deleted;
-    return DbForEachRow(db, searchStatement(keyword, from, to, false, notes), params, row, nullptr, wanted);
+    return DbForEachRow(db, searchStatement(keyword, from, to, false, notes, withDeleted), params, row, nullptr,
+                        wanted);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                            int sliceRows, const DbRowVisitor& row, quint64 wanted,
-                           const SServerNoteTexts* notes)
+                           const SServerNoteTexts* notes, bool withDeleted)
 {
-    const QString sql = searchStatement(keyword, from, to, true, notes);
+    const QString sql = searchStatement(keyword, from, to, true, notes, withDeleted);
     qint64 after = -1;
     for (;;) {
         DbParams params = searchParams(from, to, keyword);
@@ -253,20 +292,4 @@ int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString
 int DeleteReading(CDbConnection* db, qint64 id)
 {
     return DbExec(QStringLiteral("delete from SaveData where ID=?;"), db, {QString::number(id)});
-}
-
-int DeleteReadings(CDbConnection* db, const QList<qint64>& ids)
-{
-    if (const int rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db); rc != 0)
-        return rc;
-    for (qint64 id : ids) {
-        if (const int rc = DeleteReading(db, id); rc != 0) {
-            DbExec(QStringLiteral("ROLLBACK"), db);
-            return rc;
-        }
-    }
-    const int rc = DbExec(QStringLiteral("COMMIT"), db);
-    if (rc != 0)
-        DbExec(QStringLiteral("ROLLBACK"), db);
-    return rc;
 }

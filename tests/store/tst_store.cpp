@@ -63,12 +63,15 @@ private slots:
         int rows = 0;
         QCOMPARE(DbGetTable(m_db.get(), "select name, type from pragma_table_info('SaveData')", cells, &rows),
                  0);
-        QCOMPARE(rows, 18);
+        // The text's eighteen columns, then the seal and the delete mark.
+        QCOMPARE(rows, 20);
         QCOMPARE(cells.cell(0, 0), QString("ID"));
         QCOMPARE(cells.cell(1, 1), QString("DATETIME"));
         QCOMPARE(cells.cell(11, 0), QString("Line9Data"));
         QCOMPARE(cells.cell(11, 1), QString("VARCHAR(30)"));
         QCOMPARE(cells.cell(17, 0), QString("remark"));
+        QCOMPARE(cells.cell(18, 0), QString("Seal"));
+        QCOMPARE(cells.cell(19, 0), QString("Deleted"));
         // Creating again leaves the table and its rows alone.
         insertAll({reading("2024-05-06 10:00:00", "1")});
         QCOMPARE(CreateReadingsTable(m_db.get()), 0);

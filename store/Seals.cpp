@@ -1,0 +1,310 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/Seals.h"
+
+#include "store/AuditTrail.h"
+#include "store/FileIdentity.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+constexpr int kSqliteError = 1;
+constexpr int kSqliteMisuse = 21;
+constexpr int kSqliteCorrupt = 11;
+// Older readings are sealed this many at a time: read, then written.
+constexpr int kSealSlice = 10000;
+
+QByteArray chainStart(const char* label, const QUuid& identity)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(QByteArrayView(label));
+    hash.addData(identity.toString(QUuid::WithoutBraces).toLower().toLatin1());
+    return hash.result();
+}
+
+} // namespace
+
+const std::vector<QByteArray>& SealedReadingColumns()
+{
+    static const std::vector<QByteArray> columns{
+        "AddTime",   "Line0Data", "Line1Data", "Line2Data", "Line3Data", "Line4Data",
+        "Line5Data", "Line6Data", "Line7Data", "Line8Data", "Line9Data", "UserVar1",
+        "UserVar2",  "UserVar3",  "UserVar4",  "UserVar5",  "remark"};
+    return columns;
+}
+
+QByteArray CanonicalForm(const SealFields& fields)
+{
+    QByteArray form;
+    qsizetype size = 0;
+    for (const SSealField& f : fields)
+        size += f.name.size() + f.value.size() + 24;
+    form.reserve(size);
+    for (const SSealField& f : fields)
+        if (!f.null)
+            AppendCanonicalField(form, f.name, f.value);
+    return form;
+}
+
+void AppendCanonicalField(QByteArray& form, QByteArrayView name, QByteArrayView value)
+{
+    form += name;
+    form += '=';
+    form += QByteArray::number(value.size());
+    form += ':';
+    form += value;
+    form += '\n';
+}
+
+bool ParseCanonicalForm(QByteArrayView form, SealFields* fields)
+{
+    fields->clear();
+    qsizetype at = 0;
+    while (at < form.size()) {
+        const qsizetype equals = form.indexOf('=', at);
+        if (equals < 0)
+            return false;
+        const qsizetype colon = form.indexOf(':', equals);
+        if (colon < 0)
+            return false;
+        bool ok = false;
+        const qint64 length = form.sliced(equals + 1, colon - equals - 1).toLongLong(&ok);
+        if (!ok || length < 0 || colon + 1 + length + 1 > form.size() || form.at(colon + 1 + length) != '\n')
+            return false;
+        fields->push_back({form.sliced(at, equals - at).toByteArray(),
+                           form.sliced(colon + 1, length).toByteArray(), false});
+        at = colon + 1 + length + 1;
+    }
+    return true;
+}
+
+QByteArray NextSeal(const QByteArray& previous, const QByteArray& canonical)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(previous);
+    hash.addData(canonical);
+    return hash.result();
+}
+
+QByteArray ReadingChainStart(const QUuid& identity)
+{
+    return chainStart("Tarelog readings\n", identity);
+}
+
+QByteArray AuditChainStart(const QUuid& identity)
+{
+    return chainStart("Tarelog audit\n", identity);
+}
+
+int CreateSealTable(CDbConnection* db)
+{
+    return DbExec(QStringLiteral("CREATE TABLE IF NOT EXISTS SealChain("
+                                 "Slot INTEGER PRIMARY KEY CHECK (Slot = 1),"
+                                 "ReadingID INTEGER NOT NULL,ReadingSeal TEXT NOT NULL,"
+                                 "AuditID INTEGER NOT NULL,AuditSeal TEXT NOT NULL)"),
+                  db);
+}
+
+int ReadSealHead(CDbConnection* db, SSealHead* head, bool* exists)
+{
+    *exists = false;
+    CDbQuery q(db, "select ReadingID,ReadingSeal,AuditID,AuditSeal from SealChain where Slot=1");
+    const int rc = q.step();
+    if (rc == kDbDone)
+        return 0;
+    if (rc != kDbRow)
+        return rc;
+    head->readingId = q.integer(0);
+    head->readingSeal = QByteArray::fromHex(q.bytes(1).toByteArray());
+    head->auditId = q.integer(2);
+    head->auditSeal = QByteArray::fromHex(q.bytes(3).toByteArray());
+    *exists = true;
+    return 0;
+}
+
+int WriteSealHead(CDbConnection* db, const SSealHead& head)
+{
+    CDbQuery q(db, "insert or replace into SealChain(Slot,ReadingID,ReadingSeal,AuditID,AuditSeal) "
+                   "values(1,?,?,?,?)");
+    q.bindInt(1, head.readingId);
+    q.bindText(2, head.readingSeal.toHex());
+    q.bindInt(3, head.auditId);
+    q.bindText(4, head.auditSeal.toHex());
+    return q.run();
+}
+
+SealFields ReadingFields(const CDbQuery& query, int first)
+{
+    const std::vector<QByteArray>& columns = SealedReadingColumns();
+    SealFields fields;
+    fields.reserve(columns.size() + 1);
+    fields.push_back({QByteArrayLiteral("ID"), query.bytes(first).toByteArray(), query.isNull(first)});
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = first + 1 + static_cast<int>(i);
+        fields.push_back({columns[i], query.bytes(c).toByteArray(), query.isNull(c)});
+    }
+    return fields;
+}
+
+QByteArray SealedReadingSelect()
+{
+    QByteArray sql("select ID");
+    for (const QByteArray& c : SealedReadingColumns())
+        sql += ',' + c;
+    return sql;
+}
+
+int SealNewReading(CDbConnection* db, qint64 id)
+{
+    SSealHead head;
+    bool exists = false;
+    if (const int rc = ReadSealHead(db, &head, &exists); rc != 0)
+        return rc;
+    if (!exists)
+        return kSqliteMisuse; // the file's older readings are sealed first
+    CDbQuery read(db, (SealedReadingSelect() + " from SaveData where ID=?").constData());
+    read.bindInt(1, id);
+    const int rc = read.step();
+    if (rc != kDbRow)
+        return rc == kDbDone ? kSqliteError : rc;
+    const QByteArray seal = NextSeal(head.readingSeal, CanonicalForm(ReadingFields(read, 0)));
+    read.reset();
+    CDbQuery write(db, "update SaveData set Seal=? where ID=?");
+    write.bindText(1, seal.toHex());
+    write.bindInt(2, id);
+    if (const int w = write.run(); w != 0)
+        return w;
+    head.readingId = id;
+    head.readingSeal = seal;
+    return WriteSealHead(db, head);
+}
+
+int SealOlderReadings(CDbConnection* db, const SealProgress& progress, qint64* sealed)
+{
+    if (sealed)
+        *sealed = 0;
+    if (!db)
+        return kSqliteMisuse;
+    CDbWriteTransaction transaction(db);
+    if (transaction.beginResult() != 0)
+        return transaction.beginResult();
+    SSealHead head;
+    bool exists = false;
+    if (const int rc = ReadSealHead(db, &head, &exists); rc != 0 || exists)
+        return rc;
+    int rc = 0;
+    const QUuid identity = FileIdentity(db, &rc);
+    if (identity.isNull())
+        return rc != 0 ? rc : kSqliteCorrupt;
+
+    qint64 total = 0;
+    {
+        CDbQuery count(db, "select count(*) from SaveData");
+        if (count.step() != kDbRow)
+            return count.prepareResult() != 0 ? count.prepareResult() : kSqliteError;
+        total = count.integer(0);
+    }
+    QByteArray previous = ReadingChainStart(identity);
+    CDbQuery read(db, (SealedReadingSelect() + " from SaveData where ID>? order by ID limit ?").constData());
+    CDbQuery write(db, "update SaveData set Seal=? where ID=?");
+    if (read.prepareResult() != 0)
+        return read.prepareResult();
+    qint64 done = 0;
+    qint64 last = 0;
+    std::vector<std::pair<qint64, QByteArray>> slice;
+    slice.reserve(kSealSlice);
+    if (progress)
+        progress(0, total);
+    for (;;) {
+        // A slice is read whole before it is written: the statement that reads
+        // never sees the rows change under it.
+        slice.clear();
+        read.bindInt(1, last);
+        read.bindInt(2, kSealSlice);
+        int step;
+        while ((step = read.step()) == kDbRow) {
+            const qint64 id = read.integer(0);
+            previous = NextSeal(previous, CanonicalForm(ReadingFields(read, 0)));
+            slice.emplace_back(id, previous.toHex());
+            last = id;
+        }
+        read.reset();
+        if (step != kDbDone)
+            return step;
+        for (const auto& [id, seal] : slice) {
+            write.bindText(1, seal);
+            write.bindInt(2, id);
+            if (const int w = write.run(); w != 0)
+                return w;
+        }
+        done += static_cast<qint64>(slice.size());
+        if (progress)
+            progress(done, total);
+        if (slice.size() < static_cast<size_t>(kSealSlice))
+            break;
+    }
+    head.readingId = last;
+    head.readingSeal = previous;
+    head.auditId = 0;
+    head.auditSeal = AuditChainStart(identity);
+    if (const int w = WriteSealHead(db, head); w != 0)
+        return w;
+    if (done > 0) {
+        SAuditRecord record;
+        record.action = kAuditSealed;
+        record.readingId = last;
+        record.newValue = QByteArray::number(done);
+        record.actor = CurrentUser();
+        if (const int w = AppendAuditEntry(db, record); w != 0)
+            return w;
+    }
+    if (const int c = transaction.commit(); c != 0)
+        return c;
+    if (sealed)
+        *sealed = done;
+    return 0;
+}
+
+bool IsSealed(CDbConnection* db)
+{
+    SSealHead head;
+    bool exists = false;
+    return ReadSealHead(db, &head, &exists) == 0 && exists;
+}
+
+QString SelectReadingSeal(CDbConnection* db, qint64 id)
+{
+    CDbQuery q(db, "select Seal from SaveData where ID=?");
+    q.bindInt(1, id);
+    if (q.step() != kDbRow || q.isNull(0))
+        return {};
+    return QString::fromLatin1(q.bytes(0));
+}
+
+int ForEachRawReading(CDbConnection* db, const std::function<bool(const SRawReading&)>& visit)
+{
+    const std::vector<QByteArray>& columns = SealedReadingColumns();
+    const int count = static_cast<int>(columns.size());
+    CDbQuery q(db, SealedReadingSelect() + ",Seal,Deleted from SaveData order by ID");
+    SRawReading row;
+    int rc;
+    while ((rc = q.step()) == kDbRow) {
+        row.id = q.integer(0);
+        row.canonical.resize(0);
+        AppendCanonicalField(row.canonical, "ID", q.bytes(0));
+        for (int c = 0; c < count; ++c)
+            if (!q.isNull(c + 1))
+                AppendCanonicalField(row.canonical, columns[static_cast<size_t>(c)], q.bytes(c + 1));
+        row.seal = q.isNull(count + 1) ? QByteArray() : q.bytes(count + 1).toByteArray();
+        row.deleted = !q.isNull(count + 2);
+        if (!visit(row))
+            return 0;
+    }
+    return rc == kDbDone ? 0 : rc;
+}
+
+qint64 CountReadings(CDbConnection* db)
+{
+    CDbQuery q(db, "select count(*) from SaveData");
+    return q.step() == kDbRow ? q.integer(0) : 0;
+}
