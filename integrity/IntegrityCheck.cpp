@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -39,7 +40,8 @@ public:
     void add(EIntegrityFinding kind, qint64 id) { add(kind, id, id); }
     bool reported(qint64 id) const
     {
-        return !m_list.isEmpty() && m_list.back().kind == EIntegrityFinding::Changed && m_list.back().last == id;
+        return !m_list.isEmpty() && m_list.back().kind == EIntegrityFinding::Changed &&
+               m_list.back().last == id;
     }
 
 private:
@@ -60,7 +62,7 @@ struct STrail
 {
     QHash<qint64, QList<const SRawAuditEntry*>> corrections; // in the order made
     std::map<qint64, const SRawAuditEntry*> removed;         // by reading ID
-    QSet<qint64> marked;                                      // marked deleted
+    QSet<qint64> marked;                                     // marked deleted
 };
 
 // The canonical form of a reading as first stored: its values now, with the
@@ -76,7 +78,8 @@ QByteArray asFirstStored(const QByteArray& canonical, const QList<const SRawAudi
     for (qsizetype i = corrections->size() - 1; i >= 0; --i) {
         const SRawAuditEntry& e = *corrections->at(i);
         const QByteArray& name = value(e, AudField);
-        auto found = std::find_if(fields.begin(), fields.end(), [&](const SSealField& f) { return f.name == name; });
+        auto found =
+            std::find_if(fields.begin(), fields.end(), [&](const SSealField& f) { return f.name == name; });
         const bool nowNull = found == fields.end();
         if (nowNull != isNull(e, AudNewValue) || (!nowNull && found->value != value(e, AudNewValue)))
             return {};
@@ -164,8 +167,9 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
     std::vector<SRawAuditEntry> entries;
     if (identity.isNull() || ReadRawAuditEntries(db, &entries) != 0) {
         report.readable = false;
-        report.error = identity.isNull() ? QCoreApplication::translate("Integrity", "the file has no identity")
-                                         : DbLastError(db);
+        report.error = identity.isNull()
+                           ? QCoreApplication::translate("Integrity", "the file has no identity")
+                           : DbLastError(db);
         return report;
     }
     report.changes = static_cast<qint64>(entries.size());
@@ -177,14 +181,29 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
     qint64 lastSeen = 0;    // the highest ID met, in the file or in the trail
     qint64 lastChained = 0; // the last link of the chain
     bool lastReported = false;
+    // A reading whose seal is wrong or missing: the seal it should have had, so
+    // that the reading after it can tell whether only that seal was touched.
+    std::optional<QByteArray> shouldHave;
+    // The seals of readings that failed: a seal moved with its values (rows
+    // swapped whole) may be the genuine link of the reading after its old place.
+    std::vector<QByteArray> movedSeals;
+    std::optional<qint64> unsealed; // a reading without a seal inside the chain, not yet judged
+    const auto judgeUnsealed = [&](EIntegrityFinding kind) {
+        if (unsealed)
+            findings.add(kind, *unsealed);
+        unsealed.reset();
+    };
     auto removedBefore = trail.removed.begin();
     // A reading the program deleted is a link of the chain, taken from the trail.
     const auto chainRemoved = [&](qint64 before) {
         for (; removedBefore != trail.removed.end() && removedBefore->first < before; ++removedBefore) {
             const auto& [id, entry] = *removedBefore;
+            judgeUnsealed(EIntegrityFinding::NotSealed);
+            shouldHave.reset();
             const auto corrections = trail.corrections.constFind(id);
-            const QByteArray first = asFirstStored(
-                value(*entry, AudContent), corrections == trail.corrections.constEnd() ? nullptr : &*corrections);
+            const QByteArray first =
+                asFirstStored(value(*entry, AudContent),
+                              corrections == trail.corrections.constEnd() ? nullptr : &*corrections);
             const QByteArray stored = QByteArray::fromHex(value(*entry, AudReadingSeal));
             lastReported = first.isEmpty() || NextSeal(previous, first) != stored;
             if (lastReported)
@@ -201,22 +220,38 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
             return false;
         }
         chainRemoved(row.id);
-        const bool removedByProgram =
-            removedBefore != trail.removed.end() && removedBefore->first == row.id;
-        if (removedByProgram) {
-            chainRemoved(row.id + 1); // its link, then this row: it came back from outside
-        }
-        if (row.seal.isEmpty() || row.id > head.readingId || removedByProgram) {
+        const bool removedByProgram = removedBefore != trail.removed.end() && removedBefore->first == row.id;
+        if (removedByProgram)
+            chainRemoved(row.id + 1); // its link first; then this row, which came back from outside
+        const auto corrections = trail.corrections.constFind(row.id);
+        const QByteArray first = asFirstStored(
+            row.canonical, corrections == trail.corrections.constEnd() ? nullptr : &*corrections);
+        if (row.id > head.readingId || removedByProgram) {
+            judgeUnsealed(EIntegrityFinding::NotSealed);
             findings.add(EIntegrityFinding::NotSealed, row.id);
             lastSeen = std::max(lastSeen, row.id);
             return true;
         }
-        const auto corrections = trail.corrections.constFind(row.id);
-        const QByteArray first =
-            asFirstStored(row.canonical, corrections == trail.corrections.constEnd() ? nullptr : &*corrections);
+        if (row.seal.isEmpty()) {
+            // Stored outside the program, or sealed once and its seal wiped: the
+            // reading after it tells.
+            judgeUnsealed(EIntegrityFinding::NotSealed);
+            unsealed = row.id;
+            shouldHave = first.isEmpty() ? std::optional<QByteArray>() : NextSeal(previous, first);
+            lastSeen = std::max(lastSeen, row.id);
+            return true;
+        }
         const QByteArray stored = QByteArray::fromHex(row.seal);
+        bool ok = !first.isEmpty() && NextSeal(previous, first) == stored;
+        if (!ok && !first.isEmpty() && shouldHave && NextSeal(*shouldHave, first) == stored) {
+            ok = true; // only the seal before it was touched, and that is reported
+            judgeUnsealed(EIntegrityFinding::Changed);
+        }
+        for (size_t i = 0; !ok && !first.isEmpty() && i < movedSeals.size(); ++i)
+            ok = NextSeal(movedSeals[i], first) == stored;
+        judgeUnsealed(EIntegrityFinding::NotSealed);
         lastReported = false;
-        if (first.isEmpty() || NextSeal(previous, first) != stored) {
+        if (!ok) {
             if (row.id > lastSeen + 1 && !first.isEmpty()) {
                 // Sealed readings before it are gone: its own link cannot be told.
                 findings.add(EIntegrityFinding::Removed, lastSeen + 1, row.id - 1);
@@ -228,6 +263,13 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
         if (!lastReported && row.deleted != trail.marked.contains(row.id)) {
             findings.add(EIntegrityFinding::Changed, row.id);
             lastReported = true;
+        }
+        shouldHave = ok || first.isEmpty() ? std::optional<QByteArray>() : NextSeal(previous, first);
+        if (!ok) {
+            constexpr size_t kMovedSeals = 16;
+            if (movedSeals.size() == kMovedSeals)
+                movedSeals.erase(movedSeals.begin());
+            movedSeals.push_back(stored);
         }
         previous = stored;
         lastSeen = lastChained = row.id;
@@ -241,6 +283,7 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
     if (report.stopped)
         return report;
     chainRemoved(std::numeric_limits<qint64>::max());
+    judgeUnsealed(EIntegrityFinding::NotSealed);
     if (head.readingId > lastSeen)
         findings.add(EIntegrityFinding::Removed, lastSeen + 1, head.readingId);
     else if (lastChained > 0 && previous != head.readingSeal && !lastReported)
@@ -259,32 +302,37 @@ QStringList IntegrityFindingLines(const SIntegrityReport& report)
         case EIntegrityFinding::Changed:
             lines << (one ? QCoreApplication::translate("Integrity", "reading %1: changed outside Tarelog")
                           : QCoreApplication::translate("Integrity", "readings %1: changed outside Tarelog"))
-                             .arg(which);
+                         .arg(which);
             break;
         case EIntegrityFinding::Removed:
             lines << (one ? QCoreApplication::translate("Integrity", "reading %1: removed outside Tarelog")
                           : QCoreApplication::translate("Integrity", "readings %1: removed outside Tarelog"))
-                             .arg(which);
+                         .arg(which);
             break;
         case EIntegrityFinding::NotSealed:
             lines << (one ? QCoreApplication::translate("Integrity", "reading %1: not sealed by Tarelog")
                           : QCoreApplication::translate("Integrity", "readings %1: not sealed by Tarelog"))
-                             .arg(which);
+                         .arg(which);
             break;
         case EIntegrityFinding::AuditChanged:
-            lines << (one ? QCoreApplication::translate("Integrity", "audit entry %1: changed outside Tarelog")
-                          : QCoreApplication::translate("Integrity", "audit entries %1: changed outside Tarelog"))
-                             .arg(which);
+            lines << (one ? QCoreApplication::translate("Integrity",
+                                                        "audit entry %1: changed outside Tarelog")
+                          : QCoreApplication::translate("Integrity",
+                                                        "audit entries %1: changed outside Tarelog"))
+                         .arg(which);
             break;
         case EIntegrityFinding::AuditRemoved:
-            lines << (one ? QCoreApplication::translate("Integrity", "audit entry %1: removed outside Tarelog")
-                          : QCoreApplication::translate("Integrity", "audit entries %1: removed outside Tarelog"))
-                             .arg(which);
+            lines << (one ? QCoreApplication::translate("Integrity",
+                                                        "audit entry %1: removed outside Tarelog")
+                          : QCoreApplication::translate("Integrity",
+                                                        "audit entries %1: removed outside Tarelog"))
+                         .arg(which);
             break;
         case EIntegrityFinding::AuditNotWritten:
             lines << (one ? QCoreApplication::translate("Integrity", "audit entry %1: not written by Tarelog")
-                          : QCoreApplication::translate("Integrity", "audit entries %1: not written by Tarelog"))
-                             .arg(which);
+                          : QCoreApplication::translate("Integrity",
+                                                        "audit entries %1: not written by Tarelog"))
+                         .arg(which);
             break;
         }
     }
@@ -295,8 +343,8 @@ QString IntegritySummary(const SIntegrityReport& report)
 {
     if (!report.readable)
         return QCoreApplication::translate("Integrity", "The file cannot be checked: %1").arg(report.error);
-    const QString readings = QCoreApplication::translate("Integrity", "%n reading(s)", nullptr,
-                                                         static_cast<int>(report.readings));
+    const QString readings =
+        QCoreApplication::translate("Integrity", "%n reading(s)", nullptr, static_cast<int>(report.readings));
     if (!report.sealed)
         return QCoreApplication::translate("Integrity",
                                            "%1, none sealed yet: the file has not been opened by a Tarelog "

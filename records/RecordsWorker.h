@@ -2,8 +2,8 @@
 #pragma once
 
 #include "records/RecordColumns.h"
-#include "store/Database.h"
 #include "store/AuditTrail.h"
+#include "store/Database.h"
 #include "store/PgConnection.h"
 
 #include <QByteArray>

@@ -121,9 +121,9 @@ SAuditActor CurrentUser()
 
 const std::vector<QByteArray>& SealedAuditColumns()
 {
-    static const std::vector<QByteArray> columns{"ID",     "At",       "Action",  "ReadingID",
-                                                 "Field",  "OldValue", "NewValue", "Reason",
-                                                 "Login",  "FullName", "Content",  "ReadingSeal"};
+    static const std::vector<QByteArray> columns{"ID",    "At",       "Action",   "ReadingID",
+                                                 "Field", "OldValue", "NewValue", "Reason",
+                                                 "Login", "FullName", "Content",  "ReadingSeal"};
     return columns;
 }
 
@@ -188,8 +188,8 @@ int AppendAuditEntry(CDbConnection* db, const SAuditRecord& record, qint64* id)
     SealFields fields;
     const std::vector<QByteArray>& columns = SealedAuditColumns();
     for (size_t c = 0; c < columns.size(); ++c)
-        fields.push_back({columns[c], read.bytes(static_cast<int>(c)).toByteArray(),
-                          read.isNull(static_cast<int>(c))});
+        fields.push_back(
+            {columns[c], read.bytes(static_cast<int>(c)).toByteArray(), read.isNull(static_cast<int>(c))});
     read.reset();
     const QByteArray seal = NextSeal(head.auditSeal, CanonicalForm(fields));
     CDbQuery write(db, "update Audit set Seal=? where ID=?");

@@ -30,11 +30,11 @@ struct SAuditActor
 SAuditActor CurrentUser();
 
 // What an entry records (the column Action holds these words).
-inline constexpr char kAuditSealed[] = "sealed";             // NewValue: how many; ReadingID: the last
-inline constexpr char kAuditCorrected[] = "correct";         // ReadingID, Field, OldValue, NewValue
-inline constexpr char kAuditDeleted[] = "delete";            // ReadingID, Content, ReadingSeal
+inline constexpr char kAuditSealed[] = "sealed";              // NewValue: how many; ReadingID: the last
+inline constexpr char kAuditCorrected[] = "correct";          // ReadingID, Field, OldValue, NewValue
+inline constexpr char kAuditDeleted[] = "delete";             // ReadingID, Content, ReadingSeal
 inline constexpr char kAuditMarkedDeleted[] = "mark-deleted"; // ReadingID, ReadingSeal; the row stays
-inline constexpr char kAuditSetting[] = "setting";           // Field: the key; OldValue, NewValue
+inline constexpr char kAuditSetting[] = "setting";            // Field: the key; OldValue, NewValue
 
 // The columns of Audit an entry's seal covers, in the order of its canonical form.
 const std::vector<QByteArray>& SealedAuditColumns();
@@ -133,7 +133,8 @@ struct SAuditEntry
 };
 // Entries whose date (of At) lies from..to ("yyyy-MM-dd", both included; an empty
 // bound is open), in ID order.
-int SelectAuditEntries(CDbConnection* db, const QString& from, const QString& to, QList<SAuditEntry>* entries);
+int SelectAuditEntries(CDbConnection* db, const QString& from, const QString& to,
+                       QList<SAuditEntry>* entries);
 // The entries of one reading, in ID order.
 int SelectReadingHistory(CDbConnection* db, qint64 id, QList<SAuditEntry>* entries);
 // Reasons given before, the latest first, each once.

@@ -361,7 +361,8 @@ DbConnection DbOpenReadOnly(const QString& fileName, int legacyCodePage)
         return nullptr;
     sqlite3* handle = nullptr;
     const QByteArray name = fileName.toUtf8();
-    const int rc = sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int rc =
+        sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close_v2(handle);
         return nullptr;

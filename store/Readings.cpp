@@ -133,15 +133,16 @@ int CreateReadingsTable(CDbConnection* db)
     // Columns of our own after the text's: each reading's seal, and when it was
     // marked deleted (NULL while it was not). An older file gains them here.
     CCellTable columns;
-    if (const int c = DbGetTable(db, QStringLiteral("select name from pragma_table_info('SaveData')"), columns);
+    if (const int c =
+            DbGetTable(db, QStringLiteral("select name from pragma_table_info('SaveData')"), columns);
         c != 0)
         return c;
     const QStringList names = columns.toStringList();
     for (const char* column : {"Seal", "Deleted"}) {
         if (names.contains(QLatin1String(column), Qt::CaseInsensitive))
             continue;
-        if (const int a = DbExec(QStringLiteral("ALTER TABLE SaveData ADD COLUMN %1 TEXT").arg(QLatin1String(column)),
-                                 db);
+        if (const int a = DbExec(
+                QStringLiteral("ALTER TABLE SaveData ADD COLUMN %1 TEXT").arg(QLatin1String(column)), db);
             a != 0)
             return a;
     }
@@ -258,8 +259,8 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
     DbParams params = searchParams(from, to, keyword);
     if (notes)
         params << notes->setAside << notes->deleted;
-    return DbForEachRow(db, searchStatement(keyword, from, to, false, notes, withDeleted), params, row, nullptr,
-                        wanted);
+    return DbForEachRow(db, searchStatement(keyword, from, to, false, notes, withDeleted), params, row,
+                        nullptr, wanted);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
