@@ -2,6 +2,7 @@
 #pragma once
 
 #include "records/RecordColumns.h"
+#include "integrity/IntegrityCheck.h"
 #include "store/AuditTrail.h"
 #include "store/Database.h"
 #include "store/PgConnection.h"
@@ -39,6 +40,8 @@ struct SRecordSource
     // In the file: the words of what the server did with each reading, when the
     // columns show it.
     std::optional<SServerNoteTexts> notes;
+    // In the file: readings marked deleted are listed too.
+    bool withDeleted = false;
 };
 
 // The records browser's work that can take long (searching a year of readings,
@@ -75,6 +78,10 @@ public:
     void deleteReadings(const QList<qint64>& ids, bool onServer = false, const SDeleteTrace& trace = {});
     // The names of the stations the server holds readings of.
     void listStations();
+    // Corrects a value of a reading in the file, with its reason.
+    void correctReading(qint64 id, const QString& column, const QString& value, const QString& reason);
+    // Checks the seals and the audit trail of the file.
+    void checkIntegrity();
     // Blocks until every job given so far has ended (a search being stopped ends at once).
     void wait();
 
@@ -92,6 +99,13 @@ signals:
     void searchFinished(int search, int rc, int rows, const QString& error);
     void readingsDeleted(int rc, int count, const QString& error);
     void stationsListed(const QStringList& stations, const QString& error);
+    // After the rows of a search in the file, before searchFinished: the seal of
+    // the last reading found (the highest ID; none: 0 and empty), and the
+    // corrections and delete marks of the file's readings.
+    void sealFound(int search, qint64 id, const QString& seal);
+    void marksFound(int search, const QList<SAuditEntry>& marks);
+    void readingCorrected(int rc, qint64 id, const QString& column, const QString& error);
+    void integrityChecked(const SIntegrityReport& report);
 
 private:
     void runSearch(int number, const QString& from, const QString& to, const QString& keyword,

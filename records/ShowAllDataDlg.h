@@ -16,6 +16,7 @@ class CColumnWidthMemory;
 class CSettingsStore;
 class CMFCListCtrlEx;
 class CToolBarEx;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -55,6 +56,10 @@ public:
     void OnExport();
     void OnRefresh();
     void OnSearchButton();
+    // The integrity menu: the check of the whole file, with the result in words;
+    // the history of the selected reading.
+    void OnVerify();
+    void OnHistory();
     void SetStartDate(const QDate& date);
     void SetEndDate(const QDate& date);
 
@@ -64,15 +69,18 @@ public:
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
     // Rebuilds the list's columns for layout (no rows) and returns them.
     static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
-                                       bool withStation = false, bool withServerNote = false);
+                                       bool withStation = false, bool withServerNote = false,
+                                       bool withRemark = false);
 
     // The line beside the search row: how many readings the search found and
     // whether the keyword narrowed them.
     static QString SummaryText(int rows, const QString& keyword);
     QLabel* summary() const { return m_summary; }
 
-    // A search or a delete is running.
-    bool isBusy() const { return m_searching || m_deleting; }
+    // A search, a delete, a correction or a check is running.
+    bool isBusy() const { return m_searching || m_deleting || m_correcting || m_checking; }
+    // The seal an export of the list names last (the reading with the highest ID).
+    QString lastSeal() const { return m_lastSeal; }
     // The most readings one confirmation lists; the rest are counted.
     static constexpr int kConfirmListed = 20;
 
@@ -85,6 +93,7 @@ public:
     QDateEdit* endPicker() const { return m_endPicker; }
     CToolBarEx* toolbar() const { return m_toolbar; }
     CAdvertPanel* advert() const { return m_advert.get(); }
+    QCheckBox* showDeletedBox() const { return m_showDeleted; }
     // Null without a server.
     QComboBox* sourceList() const { return m_source; }
     QComboBox* stationList() const { return m_station; }
@@ -97,6 +106,9 @@ signals:
     // The search has ended (also when it failed): the list holds its rows.
     void searchFinished(int rows);
     void readingsDeleted(int count);
+    void readingCorrected(bool ok);
+    // The check has ended; its result has been shown.
+    void integrityChecked(const SIntegrityReport& report);
 
 protected:
     void done(int result) override;
@@ -111,6 +123,16 @@ private:
     void onReadingsDeleted(int rc, int count, const QString& error);
     void onSourceChanged();
     void onStationsListed(const QStringList& stations, const QString& error);
+    void onMarksFound(int search, const QList<SAuditEntry>& marks);
+    void onCellEdited(int row, int column);
+    void onReadingCorrected(int rc, qint64 id, const QString& column, const QString& error);
+    void onIntegrityChecked(const SIntegrityReport& report);
+    // The parameters' and the remark's columns take corrections.
+    void addCorrectionEditors();
+    // The name in SaveData of the value a list column shows; empty for one that cannot be corrected.
+    QString correctableColumn(int listColumn) const;
+    QString columnCaption(const QString& column) const;
+    QStringList earlierReasons() const;
 
     SLineLayout m_layout;
     CToolBarEx* m_toolbar = nullptr;
@@ -139,4 +161,15 @@ private:
     bool m_deletingOnServer = false;
     bool m_exportWhenFound = false;
     bool m_notesReady = false; // the file holds the server's notes' table
+    bool m_keepDeleted = false;   // [SET] KeepDeleted
+    bool m_requireReason = false; // [SET] RequireReason
+    QCheckBox* m_showDeleted = nullptr;
+    qint64 m_lastSealId = 0;
+    QString m_lastSeal;
+    bool m_correcting = false;
+    bool m_checking = false;
+    // The cell a correction waits for, to put back when it fails.
+    qint64 m_correctedId = 0;
+    int m_correctedColumn = -1;
+    QString m_correctedBefore;
 };

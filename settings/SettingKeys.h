@@ -46,6 +46,11 @@ inline const QString kScaleFlow = QStringLiteral("ScaleFlow");
 // button and F9).
 inline const QString kScaleRequest = QStringLiteral("ScaleRequest");
 inline const QString kScaleRequestInterval = QStringLiteral("ScaleRequestInterval");
+// Deleting readings: whether a reason is required (1) or may be left empty (0,
+// default), and whether deleted readings stay in Tarelog.db marked deleted (1)
+// or are removed (0, default). Either way the audit trail records the delete.
+inline const QString kRequireReason = QStringLiteral("RequireReason");
+inline const QString kKeepDeleted = QStringLiteral("KeepDeleted");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.
