@@ -4,6 +4,7 @@
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "controls/MFCListCtrlEx.h"
+#include "integrity/ReasonDlg.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "settings/SettingKeys.h"
@@ -14,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -55,6 +57,25 @@ QStringList headings(const CMFCListCtrlEx& list)
 void settled(const CShowAllDataDlg& dlg)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.isBusy(), 20000);
+}
+
+// The delete of this station's readings asks for a reason: the answerer records
+// the question, leaves the reason empty and presses OK (or Cancel).
+void answerDelete(CModalAnswerer& answerer, bool ok)
+{
+    answerer.onDialog = [&answerer, ok](QDialog* d) {
+        auto* box = qobject_cast<CReasonDlg*>(d);
+        if (!box) {
+            d->reject();
+            return;
+        }
+        answerer.texts << box->text();
+        answerer.titles << box->windowTitle();
+        if (ok)
+            box->okButton()->click();
+        else
+            box->reject();
+    };
 }
 
 void selectRows(CMFCListCtrlEx& list, const QList<int>& rows)
@@ -126,7 +147,7 @@ private slots:
         QCOMPARE(dlg.startDate(), m_year + "-01-01");
         QCOMPARE(dlg.endDate(), QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(dlg.startPicker()->date(), QDate(QDate::currentDate().year(), 1, 1));
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", ""}));
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Remark"}));
         QCOMPARE(dlg.list().GetItemCount(), 0);
         QVERIFY(dlg.db());
     }
@@ -194,7 +215,7 @@ private slots:
         m_layout.userName[1] = "Operator";
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
         settled(dlg);
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator"}));
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator", "Remark"}));
         QCOMPARE(column(dlg.list(), 4), QStringList({"", "x", "apple pie", ""}));
         // What the export learns about them: only slot 2 is a Number line.
         QCOMPARE(RecordColumns(m_layout).numberColumns, QList<bool>({false, false, false, true, false}));
@@ -216,8 +237,8 @@ private slots:
         m_layout.showSavedAt = true;
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
         settled(dlg);
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Batch", "Saved at"}));
-        QCOMPARE(column(dlg.list(), 7).first(), m_year + "-01-01 08:00:00");
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Batch", "Remark", "Saved at"}));
+        QCOMPARE(column(dlg.list(), 8).first(), m_year + "-01-01 08:00:00");
         const SRecordColumns columns = RecordColumns(m_layout);
         QCOMPARE(columns.headings.last(), QString("Saved at"));
         QCOMPARE(columns.numberColumns.last(), false);
@@ -244,6 +265,7 @@ private slots:
         // Cancel changes nothing.
         {
             CModalAnswerer answerer(QMessageBox::Cancel);
+            answerDelete(answerer, false);
             dlg.OnDelete();
             QCOMPARE(answerer.texts, QStringList({text}));
             QCOMPARE(answerer.titles, QStringList({""}));
@@ -255,6 +277,7 @@ private slots:
         selectRows(dlg.list(), rows);
         {
             CModalAnswerer answerer(QMessageBox::Ok);
+            answerDelete(answerer, true);
             dlg.OnDelete();
             settled(dlg);
         }
@@ -289,6 +312,7 @@ private slots:
         dlg.list().selectionModel()->select(dlg.list().model()->index(0, 0),
                                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         CModalAnswerer answerer(QMessageBox::Ok);
+        answerDelete(answerer, true);
         dlg.OnDelete();
         QCOMPARE(answerer.texts.size(), 1);
         const QStringList lines = answerer.texts.first().split('\n');
