@@ -15,6 +15,8 @@
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
+#include "integrity/SealProgress.h"
+#include "integrity/SettingChanges.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
@@ -28,7 +30,9 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
+#include "store/AuditTrail.h"
 #include "store/Readings.h"
+#include "store/Seals.h"
 
 #include <QAction>
 #include <QApplication>
@@ -307,10 +311,22 @@ void CTarelogDlg::openDatabase()
         return;
     }
     // An existing file that cannot be written would lose every weighing without a word.
-    if (!DbIsWritable(m_db.get(), QStringLiteral("Tarelog.db")))
+    if (!DbIsWritable(m_db.get(), QStringLiteral("Tarelog.db"))) {
         QMessageBox::warning(this, QCoreApplication::applicationName(),
                              tr("Tarelog.db cannot be written here, so weighings will not be stored. "
                                 "Start Tarelog in a folder you may write to."));
+        return;
+    }
+    // The readings of a file from before seals are sealed once, now, so every
+    // reading is covered from here on; the audit trail notes it.
+    if (!IsSealed(m_db.get())) {
+        if (const int rc = SealOlderReadingsShown(this, QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
+            rc != 0)
+            QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                 tr("The readings stored before could not be sealed now (error %1); "
+                                    "Tarelog tries again when it stores the next reading.")
+                                     .arg(rc));
+    }
 }
 
 void CTarelogDlg::BuildColumns()
@@ -845,11 +861,17 @@ void CTarelogDlg::OnSettings()
     encoding.automatic = ScaleCodePage(Defaults::kScaleCodePage, language, QLocale::system());
     CTarelogSetDlg dlg(layout, encoding, &m_printouts, this);
     connect(&dlg, &CTarelogSetDlg::serverRequested, this, [this, &dlg] { OnServerSettings(&dlg); });
+    const SLineLayout before = layout;
+    const int codePageBefore = encoding.stored;
     if (dlg.exec() != QDialog::Accepted)
         return;
     m_decoder.replaceLayout(layout);
     SaveLayout(m_store, layout);
     m_store.WriteProfileInt(Keys::kSection, Keys::kScaleCodePage, encoding.stored);
+    // What decides what is stored changes in the audit trail, never silently.
+    if (m_db)
+        RecordSettingChanges(m_db.get(),
+                             StoredSettingChanges(before, layout, codePageBefore, encoding.stored));
     m_decoder.setCodePage(ScaleCodePage(encoding.stored, language, QLocale::system()));
     BuildColumns();
     FillTodayList();

@@ -25,7 +25,8 @@ CHistoryDlg::CHistoryDlg(qint64 id, const QString& storedAt, const QString& seal
 
     m_table = new QTableWidget(static_cast<int>(entries.size()) + 1, 6, this);
     m_table->setObjectName(QStringLiteral("history"));
-    m_table->setHorizontalHeaderLabels({tr("When"), tr("Who"), tr("What"), tr("Before"), tr("After"), tr("Reason")});
+    m_table->setHorizontalHeaderLabels(
+        {tr("When"), tr("Who"), tr("What"), tr("Before"), tr("After"), tr("Reason")});
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -58,7 +59,8 @@ CHistoryDlg::CHistoryDlg(qint64 id, const QString& storedAt, const QString& seal
 
 QString CHistoryDlg::Who(const SAuditEntry& entry)
 {
-    return entry.fullName.isEmpty() ? entry.login : QStringLiteral("%1 (%2)").arg(entry.fullName, entry.login);
+    return entry.fullName.isEmpty() ? entry.login
+                                    : QStringLiteral("%1 (%2)").arg(entry.fullName, entry.login);
 }
 
 QString CHistoryDlg::What(const SAuditEntry& entry, const QHash<QString, QString>& captions)

@@ -17,8 +17,8 @@ CReasonDlg::CReasonDlg(const QString& text, const QStringList& earlierReasons, b
     setObjectName(QStringLiteral("ReasonDlg"));
     auto* grid = new QGridLayout(this);
     auto* iconLabel = new QLabel(this);
-    const QStyle::StandardPixmap pixmap = icon == QMessageBox::Warning ? QStyle::SP_MessageBoxWarning
-                                                                       : QStyle::SP_MessageBoxQuestion;
+    const QStyle::StandardPixmap pixmap =
+        icon == QMessageBox::Warning ? QStyle::SP_MessageBoxWarning : QStyle::SP_MessageBoxQuestion;
     const int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
     iconLabel->setPixmap(style()->standardIcon(pixmap, nullptr, this).pixmap(size, size));
     iconLabel->setAlignment(Qt::AlignTop);

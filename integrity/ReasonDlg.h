@@ -18,8 +18,9 @@ class CReasonDlg : public QDialog
     Q_OBJECT
 
 public:
-    CReasonDlg(const QString& text, const QStringList& earlierReasons, bool required, QWidget* parent = nullptr,
-               QMessageBox::Icon icon = QMessageBox::Question, bool okIsDefault = true);
+    CReasonDlg(const QString& text, const QStringList& earlierReasons, bool required,
+               QWidget* parent = nullptr, QMessageBox::Icon icon = QMessageBox::Question,
+               bool okIsDefault = true);
 
     QString text() const;
     // What the operator gave, without surrounding spaces.

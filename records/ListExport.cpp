@@ -8,10 +8,10 @@
 #include "records/XlsxExport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QRandomGenerator>
 #include <QSaveFile>
 
@@ -263,7 +263,8 @@ bool WriteChecksumFile(const QString& path, QString* error)
     }
     // The sha256sum form: the digest, two spaces, the name (beside it, so
     // "sha256sum -c" finds the file from the folder they share).
-    const QByteArray line = hash.result().toHex() + "  " + QFile::encodeName(QFileInfo(path).fileName()) + '\n';
+    const QByteArray line =
+        hash.result().toHex() + "  " + QFile::encodeName(QFileInfo(path).fileName()) + '\n';
     QSaveFile sum(ChecksumPath(path));
     if (!sum.open(QIODevice::WriteOnly) || sum.write(line) != line.size() || !sum.commit()) {
         if (error)
@@ -303,8 +304,10 @@ bool WriteExport(EExportFormat format, const ITableSource& list, const QString& 
     QString reason;
     if (!WriteChecksumFile(path, &reason)) {
         if (error)
-            *error = QCoreApplication::translate("ListExport", "%1 is saved, but its checksum file %2 is not: %3")
-                         .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(ChecksumPath(path)), reason);
+            *error =
+                QCoreApplication::translate("ListExport", "%1 is saved, but its checksum file %2 is not: %3")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(ChecksumPath(path)),
+                         reason);
         return false;
     }
     return true;

@@ -47,7 +47,8 @@ private:
 
 } // namespace
 
-SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool withServerNote, bool withRemark)
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool withServerNote,
+                             bool withRemark)
 {
     SRecordColumns c;
     c.headings << QCoreApplication::translate("CShowAllDataDlg", "Id");
@@ -133,8 +134,8 @@ int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QStrin
     CRecordRows rows(columns, sink);
     const DbRowVisitor visit = std::ref(rows);
     // Only the columns shown are read.
-    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted(), notes,
-                                                  withDeleted)
+    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted(),
+                                                  notes, withDeleted)
                          : SearchReadings(db, from, to, keyword, visit, rows.wanted(), notes, withDeleted);
 }
 

@@ -113,7 +113,8 @@ void CRecordsWorker::listStations()
         Qt::QueuedConnection);
 }
 
-void CRecordsWorker::correctReading(qint64 id, const QString& column, const QString& value, const QString& reason)
+void CRecordsWorker::correctReading(qint64 id, const QString& column, const QString& value,
+                                    const QString& reason)
 {
     QMetaObject::invokeMethod(
         m_context,
@@ -128,7 +129,8 @@ void CRecordsWorker::correctReading(qint64 id, const QString& column, const QStr
 void CRecordsWorker::checkIntegrity()
 {
     QMetaObject::invokeMethod(
-        m_context, [this] { emit integrityChecked(CheckIntegrity(m_db, [this] { return m_closing.load(); })); },
+        m_context,
+        [this] { emit integrityChecked(CheckIntegrity(m_db, [this] { return m_closing.load(); })); },
         Qt::QueuedConnection);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/RecordColumns.h"
 #include "integrity/IntegrityCheck.h"
+#include "records/RecordColumns.h"
 #include "store/AuditTrail.h"
 #include "store/Database.h"
 #include "store/PgConnection.h"

@@ -19,8 +19,8 @@
 #include "settings/Language.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
-#include "store/ForwardJournal.h"
 #include "store/AuditTrail.h"
+#include "store/ForwardJournal.h"
 #include "store/Readings.h"
 #include "store/ServerReadings.h"
 
@@ -98,7 +98,8 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     // Readings marked deleted come back into view, marked, when asked for.
     m_showDeleted = new QCheckBox(tr("Show deleted"), this);
     m_showDeleted->setObjectName(QStringLiteral("showDeleted"));
-    m_showDeleted->setGeometry(du.rect(kTemplateWidth - 80, 18 + 367 - kSummaryHeight + 1, 78, kSummaryHeight - 2));
+    m_showDeleted->setGeometry(
+        du.rect(kTemplateWidth - 80, 18 + 367 - kSummaryHeight + 1, 78, kSummaryHeight - 2));
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367 - kSummaryHeight));
@@ -656,9 +657,9 @@ void CShowAllDataDlg::onReadingCorrected(int rc, qint64 id, const QString& colum
         for (int r = 0; r < m_list->GetItemCount(); ++r)
             if (m_list->GetItemData(r) == id)
                 m_list->SetItemText(r, m_correctedColumn, m_correctedBefore);
-        QMessageBox::warning(this, QCoreApplication::applicationName(),
-                             tr("The reading could not be corrected: %1").arg(error.isEmpty() ? QString::number(rc)
-                                                                                              : error));
+        QMessageBox::warning(
+            this, QCoreApplication::applicationName(),
+            tr("The reading could not be corrected: %1").arg(error.isEmpty() ? QString::number(rc) : error));
         emit readingCorrected(false);
         return;
     }
@@ -697,7 +698,8 @@ void CShowAllDataDlg::onMarksFound(int search, const QList<SAuditEntry>& marks)
             const QPair<qint64, int> key{e.readingId, c};
             if (!firstStored.contains(key))
                 firstStored.insert(key, e.oldValue);
-            notes[key] << tr("Corrected by %1 on %2 from “%3”: %4").arg(CHistoryDlg::Who(e), when, e.oldValue, e.reason);
+            notes[key] << tr("Corrected by %1 on %2 from “%3”: %4")
+                              .arg(CHistoryDlg::Who(e), when, e.oldValue, e.reason);
         }
     }
     for (auto it = notes.cbegin(); it != notes.cend(); ++it)
@@ -723,11 +725,11 @@ void CShowAllDataDlg::OnHistory()
     DbGetTable(db.get(), QStringLiteral("select AddTime from SaveData where ID=?"), cells, &rows, nullptr,
                {QString::number(id)});
     QHash<QString, QString> captions;
-    for (const QString& column : {QStringLiteral("UserVar1"), QStringLiteral("UserVar2"), QStringLiteral("UserVar3"),
-                                  QStringLiteral("remark")})
+    for (const QString& column : {QStringLiteral("UserVar1"), QStringLiteral("UserVar2"),
+                                  QStringLiteral("UserVar3"), QStringLiteral("remark")})
         captions.insert(column, columnCaption(column));
-    CHistoryDlg dlg(id, rows > 0 ? cells.cell(0, 0) : QString(), SelectReadingSeal(db.get(), id), entries, captions,
-                    this);
+    CHistoryDlg dlg(id, rows > 0 ? cells.cell(0, 0) : QString(), SelectReadingSeal(db.get(), id), entries,
+                    captions, this);
     db.reset();
     dlg.exec();
 }
@@ -762,7 +764,8 @@ void CShowAllDataDlg::onIntegrityChecked(const SIntegrityReport& report)
             text += QStringLiteral("\n\n") + lines.mid(0, kShown).join(QLatin1Char('\n'));
         if (lines.size() > kShown)
             text += QLatin1Char('\n') + tr("… and %n more", nullptr, static_cast<int>(lines.size()) - kShown);
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                        this);
         if (!lines.isEmpty())
             box.setDetailedText(lines.join(QLatin1Char('\n')));
         box.exec();

@@ -160,7 +160,7 @@ private:
     bool m_deleting = false;
     bool m_deletingOnServer = false;
     bool m_exportWhenFound = false;
-    bool m_notesReady = false; // the file holds the server's notes' table
+    bool m_notesReady = false;    // the file holds the server's notes' table
     bool m_keepDeleted = false;   // [SET] KeepDeleted
     bool m_requireReason = false; // [SET] RequireReason
     QCheckBox* m_showDeleted = nullptr;

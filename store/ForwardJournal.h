@@ -15,7 +15,8 @@
 // far it had got then. SaveData itself is never changed here.
 
 // The columns a reading travels with: its ID (LocalID on the server), then the
-// columns of SaveData after ID.
+// columns of SaveData after ID, then its seal (Seals.h): the server keeps it, so
+// a file rewritten after sending no longer matches the server.
 enum EForwardColumn : int
 {
     FwdId = 0,
@@ -23,7 +24,8 @@ enum EForwardColumn : int
     FwdLine0 = 2,     // Line0Data .. Line9Data are 2 .. 11
     FwdUserVar1 = 12, // UserVar1 .. UserVar5 are 12 .. 16
     FwdRemark = 17,
-    ForwardColumnCount = 18
+    FwdSeal = 18,
+    ForwardColumnCount = 19
 };
 
 // What the server did with a reading, as the file notes it (ServerNotes.Kind).

@@ -237,7 +237,8 @@ private slots:
         m_layout.showSavedAt = true;
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
         settled(dlg);
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Batch", "Remark", "Saved at"}));
+        QCOMPARE(headings(dlg.list()),
+                 QStringList({"Id", "", "", "", "", "", "Batch", "Remark", "Saved at"}));
         QCOMPARE(column(dlg.list(), 8).first(), m_year + "-01-01 08:00:00");
         const SRecordColumns columns = RecordColumns(m_layout);
         QCOMPARE(columns.headings.last(), QString("Saved at"));
