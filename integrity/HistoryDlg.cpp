@@ -38,6 +38,8 @@ CHistoryDlg::CHistoryDlg(qint64 id, const QString& storedAt, const QString& seal
     set(0, 0, storedAt);
     set(0, 1, QStringLiteral("Tarelog"));
     set(0, 2, tr("Stored"));
+    for (int c = 3; c < m_table->columnCount(); ++c)
+        set(0, c, QString());
     int row = 1;
     for (const SAuditEntry& e : entries) {
         set(row, 0, e.at);
