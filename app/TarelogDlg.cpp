@@ -320,8 +320,9 @@ void CTarelogDlg::openDatabase()
     // The readings of a file from before seals are sealed once, now, so every
     // reading is covered from here on; the audit trail notes it.
     if (!IsSealed(m_db.get())) {
+        // A file that takes no reading at all says so when one is refused.
         if (const int rc = SealOlderReadingsShown(this, QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
-            rc != 0)
+            rc != 0 && DbIsPassingFailure(rc))
             QMessageBox::warning(this, QCoreApplication::applicationName(),
                                  tr("The readings stored before could not be sealed now (error %1); "
                                     "Tarelog tries again when it stores the next reading.")

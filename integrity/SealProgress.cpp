@@ -18,6 +18,10 @@ int SealOlderReadingsShown(QWidget* parent, const QString& fileName, int legacyC
     DbConnection db = DbOpen(fileName, legacyCodePage);
     if (!db)
         return 14; // SQLITE_CANTOPEN
+    // A few thousand readings are sealed in the blink of an eye: no thread, no dialog.
+    constexpr qint64 kShownFrom = 20000;
+    if (CountReadings(db.get()) < kShownFrom)
+        return SealOlderReadings(db.get(), {}, sealed);
     std::atomic<qint64> done{0};
     std::atomic<qint64> total{0};
     int rc = 0;

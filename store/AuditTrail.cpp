@@ -36,7 +36,7 @@ const char* const kCorrectable[] = {"UserVar1", "UserVar2", "UserVar3", "remark"
 QByteArray auditColumns()
 {
     QByteArray sql;
-    for (const QByteArray& c : SealedAuditColumns()) {
+    for (const char* c : SealedAuditColumns()) {
         if (!sql.isEmpty())
             sql += ',';
         sql += c;
@@ -119,11 +119,11 @@ SAuditActor CurrentUser()
     return actor;
 }
 
-const std::vector<QByteArray>& SealedAuditColumns()
+std::span<const char* const> SealedAuditColumns()
 {
-    static const std::vector<QByteArray> columns{"ID",    "At",       "Action",   "ReadingID",
-                                                 "Field", "OldValue", "NewValue", "Reason",
-                                                 "Login", "FullName", "Content",  "ReadingSeal"};
+    static constexpr const char* columns[] = {"ID",    "At",       "Action",   "ReadingID",
+                                              "Field", "OldValue", "NewValue", "Reason",
+                                              "Login", "FullName", "Content",  "ReadingSeal"};
     return columns;
 }
 
@@ -186,7 +186,7 @@ int AppendAuditEntry(CDbConnection* db, const SAuditRecord& record, qint64* id)
     if (const int rc = read.step(); rc != kDbRow)
         return rc == kDbDone ? kSqliteError : rc;
     SealFields fields;
-    const std::vector<QByteArray>& columns = SealedAuditColumns();
+    const std::span<const char* const> columns = SealedAuditColumns();
     for (size_t c = 0; c < columns.size(); ++c)
         fields.push_back(
             {columns[c], read.bytes(static_cast<int>(c)).toByteArray(), read.isNull(static_cast<int>(c))});
@@ -391,15 +391,15 @@ int ReadRawAuditEntries(CDbConnection* db, std::vector<SRawAuditEntry>* entries)
 {
     entries->clear();
     CDbQuery q(db, "select " + auditColumns() + ",Seal from Audit order by ID");
-    const std::vector<QByteArray>& columns = SealedAuditColumns();
+    const std::span<const char* const> columns = SealedAuditColumns();
     const int sealColumn = static_cast<int>(columns.size());
     int rc;
     while ((rc = q.step()) == kDbRow) {
         SRawAuditEntry e;
         e.id = q.integer(0);
         for (size_t c = 0; c < columns.size(); ++c)
-            e.fields.push_back(
-                {columns[c], q.bytes(static_cast<int>(c)).toByteArray(), q.isNull(static_cast<int>(c))});
+            e.fields.push_back({QByteArray(columns[c]), q.bytes(static_cast<int>(c)).toByteArray(),
+                                q.isNull(static_cast<int>(c))});
         e.seal = q.isNull(sealColumn) ? QByteArray() : q.bytes(sealColumn).toByteArray();
         entries->push_back(std::move(e));
     }

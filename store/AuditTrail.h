@@ -37,7 +37,7 @@ inline constexpr char kAuditMarkedDeleted[] = "mark-deleted"; // ReadingID, Read
 inline constexpr char kAuditSetting[] = "setting";            // Field: the key; OldValue, NewValue
 
 // The columns of Audit an entry's seal covers, in the order of its canonical form.
-const std::vector<QByteArray>& SealedAuditColumns();
+std::span<const char* const> SealedAuditColumns();
 // Their places in that list (SRawAuditEntry::fields).
 enum EAuditColumn : int
 {

@@ -138,6 +138,10 @@ int CreateReadingsTable(CDbConnection* db)
         c != 0)
         return c;
     const QStringList names = columns.toStringList();
+    // A table of that name that another program made is left as it is: its
+    // readings are refused when they are stored, as they always were.
+    if (!names.contains(QLatin1String("AddTime"), Qt::CaseInsensitive))
+        return 0;
     for (const char* column : {"Seal", "Deleted"}) {
         if (names.contains(QLatin1String(column), Qt::CaseInsensitive))
             continue;

@@ -24,12 +24,12 @@ QByteArray chainStart(const char* label, const QUuid& identity)
 
 } // namespace
 
-const std::vector<QByteArray>& SealedReadingColumns()
+std::span<const char* const> SealedReadingColumns()
 {
-    static const std::vector<QByteArray> columns{
-        "AddTime",   "Line0Data", "Line1Data", "Line2Data", "Line3Data", "Line4Data",
-        "Line5Data", "Line6Data", "Line7Data", "Line8Data", "Line9Data", "UserVar1",
-        "UserVar2",  "UserVar3",  "UserVar4",  "UserVar5",  "remark"};
+    static constexpr const char* columns[] = {"AddTime",   "Line0Data", "Line1Data", "Line2Data", "Line3Data",
+                                              "Line4Data", "Line5Data", "Line6Data", "Line7Data", "Line8Data",
+                                              "Line9Data", "UserVar1",  "UserVar2",  "UserVar3",  "UserVar4",
+                                              "UserVar5",  "remark"};
     return columns;
 }
 
@@ -135,13 +135,13 @@ int WriteSealHead(CDbConnection* db, const SSealHead& head)
 
 SealFields ReadingFields(const CDbQuery& query, int first)
 {
-    const std::vector<QByteArray>& columns = SealedReadingColumns();
+    const std::span<const char* const> columns = SealedReadingColumns();
     SealFields fields;
     fields.reserve(columns.size() + 1);
     fields.push_back({QByteArrayLiteral("ID"), query.bytes(first).toByteArray(), query.isNull(first)});
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = first + 1 + static_cast<int>(i);
-        fields.push_back({columns[i], query.bytes(c).toByteArray(), query.isNull(c)});
+        fields.push_back({QByteArray(columns[i]), query.bytes(c).toByteArray(), query.isNull(c)});
     }
     return fields;
 }
@@ -149,8 +149,10 @@ SealFields ReadingFields(const CDbQuery& query, int first)
 QByteArray SealedReadingSelect()
 {
     QByteArray sql("select ID");
-    for (const QByteArray& c : SealedReadingColumns())
-        sql += ',' + c;
+    for (const char* c : SealedReadingColumns()) {
+        sql += ',';
+        sql += c;
+    }
     return sql;
 }
 
@@ -283,7 +285,7 @@ QString SelectReadingSeal(CDbConnection* db, qint64 id)
 
 int ForEachRawReading(CDbConnection* db, const std::function<bool(const SRawReading&)>& visit)
 {
-    const std::vector<QByteArray>& columns = SealedReadingColumns();
+    const std::span<const char* const> columns = SealedReadingColumns();
     const int count = static_cast<int>(columns.size());
     CDbQuery q(db, SealedReadingSelect() + ",Seal,Deleted from SaveData order by ID");
     SRawReading row;

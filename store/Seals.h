@@ -7,6 +7,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <span>
 #include <vector>
 
 // The seals of Tarelog.db: every reading of SaveData carries in its column Seal
@@ -25,7 +26,8 @@
 // canonical form. Columns that later versions add to SaveData are appended here:
 // a row stored before such a column existed holds NULL in it, which the form
 // leaves out, so its seal stays valid.
-const std::vector<QByteArray>& SealedReadingColumns();
+// (Plain constants: the insert runs also at exit, after static objects are gone.)
+std::span<const char* const> SealedReadingColumns();
 
 // One named value of a canonical form.
 struct SSealField
