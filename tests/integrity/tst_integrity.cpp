@@ -337,6 +337,60 @@ private slots:
         QCOMPARE(check(m_db.get()), QStringList());
     }
 
+    // The command line: the same check in words and an exit status; the trail printed or as CSV.
+    void verifyAndAuditCommands()
+    {
+        makeFixture(m_db.get());
+        DbCheckpoint(m_db.get());
+        const QString tarelog = QString(qgetenv("TARELOG_BINARY_DIR")) + "/app/tarelog";
+        const auto run = [&](const QStringList& args, QString* out) {
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("XDG_CONFIG_HOME", m_dir.filePath("config")); // no settings: the system's language
+            env.insert("LANG", "C.UTF-8");
+            env.insert("LC_ALL", "C.UTF-8");
+            p.setProcessEnvironment(env);
+            p.setWorkingDirectory(m_dir.path());
+            p.start(tarelog, args);
+            if (!p.waitForFinished(60000))
+                return -1;
+            *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+            return p.exitCode();
+        };
+        QString out;
+        QCOMPARE(run({"verify"}, &out), 0);
+        QCOMPARE(out, QString("11 readings, 4 changes recorded, all intact\n"));
+        QCOMPARE(DbExec("update SaveData set Line0Data='4.01' where ID=4", m_db.get()), 0);
+        QCOMPARE(DbExec("delete from SaveData where ID=7", m_db.get()), 0);
+        DbCheckpoint(m_db.get());
+        QCOMPARE(run({"verify", m_path}, &out), 1);
+        QCOMPARE(out, QString("reading 4: changed outside Tarelog\nreading 7: removed outside Tarelog\n"
+                              "10 readings, 4 changes recorded, 2 findings\n"));
+        QCOMPARE(run({"verify", m_dir.filePath("missing.db")}, &out), 2);
+        QVERIFY(!QFile::exists(m_dir.filePath("missing.db")));
+        QCOMPARE(run({"verify", "a", "b"}, &out), 2);
+
+        QCOMPARE(run({"audit"}, &out), 0);
+        const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 4);
+        QVERIFY(lines[0].contains(QString::fromUtf8("reading 5: UserVar1 corrected from “batch A” to “batch B”  "
+                                                    "reason: typed the wrong batch")));
+        QVERIFY(lines[1].contains("reading 9 deleted  reason: test weight"));
+        QVERIFY(lines[2].contains("reading 10 marked deleted"));
+        QVERIFY(lines[3].contains(QString::fromUtf8("setting UserName1 changed from “Batch” to “Lot”")));
+        const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+        QCOMPARE(run({"audit", "--from", "2000-01-01", "--to", "2000-12-31"}, &out), 0);
+        QCOMPARE(out, QString());
+        QCOMPARE(run({"audit", "--from", today, "--to", today, "--csv", "trail.csv"}, &out), 0);
+        QFile csv(m_dir.filePath("trail.csv"));
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QByteArray content = csv.readAll();
+        QCOMPARE(content.count("\r\n"), 5);
+        QVERIFY(content.contains(",typed the wrong batch,"));
+        QVERIFY(QFile::exists(m_dir.filePath("trail.csv.sha256")));
+        QCOMPARE(run({"audit", "--from", "2024-13-01"}, &out), 2);
+    }
+
     void canonicalFormRoundTrip_data()
     {
         QTest::addColumn<QByteArray>("form");
