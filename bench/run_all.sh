@@ -21,7 +21,7 @@ jobs=${BENCH_JOBS:-2}
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
-        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser || exit 1
+        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_integrity || exit 1
 fi
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen
@@ -83,6 +83,7 @@ run bench_list 1000000
 run bench_forward 8 10 60
 run bench_resume 86400
 run bench_server_browser 1000000
+run bench_integrity 1000000 500
 
 load_end=$(loadavg)
 elapsed=$((SECONDS - t0))
@@ -135,6 +136,9 @@ table=$(
     echo "| Journal of readings not yet stored: one reading appended and synced (\`bench_journal\`) | p50 $(f journal_append_p50_ms 2) ms, p99 $(f journal_append_p99_ms 2) ms | paid only when the database refuses | — |"
     echo "| … a start that stores 2,000 kept readings | $(f journal_replay_ms_per_reading 2) ms per reading | — | — |"
     echo "| … last line → row when the file is held at the reading's end and let go at once | p50 $(f journal_through_p50_ms 1) ms, p99 $(f journal_through_p99_ms 1) ms | 100 ms + sync + first retry (250 ms) | — |"
+    echo "| A reading stored sealed, own synced transaction (\`bench_integrity\`) | p50 $(f insert_sealed_p50_us 0) µs, p99 $(f insert_sealed_p99_us 0) µs (unsealed p50 $(f insert_unsealed_p50_us 0), p99 $(f insert_unsealed_p99_us 0) µs); the seal's own work $(f insert_sealed_bulk_us 1) − $(f insert_unsealed_bulk_us 1) µs | within the latency aim above | — |"
+    echo "| Sealing 1,000,000 older readings on first open | $(f seal_older_s 2) s wall, $(f seal_older_cpu_s 2) s CPU | < 10 s, with progress | $(verdict "${F[seal_older_s]:-}" "${F[seal_older_cpu_s]:-}" 10) |"
+    echo "| \`tarelog verify\` over 1,000,000 readings | $(f verify_s 2) s wall, $(f verify_cpu_s 2) s CPU | < 5 s | $(verdict "${F[verify_s]:-}" "${F[verify_cpu_s]:-}" 5) |"
     echo "| A device node comes back → the port open again (\`bench_reopen\`) | p50 $(f reopen_p50_ms 1) ms, p99 $(f reopen_p99_ms 1) ms | < 200 ms | $(below "${F[reopen_p99_ms]:-}" 200) |"
     echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; burst ended → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
     echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"

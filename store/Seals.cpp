@@ -4,7 +4,9 @@
 #include "store/AuditTrail.h"
 #include "store/FileIdentity.h"
 
-#include <QCryptographicHash>
+#include <openssl/evp.h>
+
+#include <charconv>
 
 namespace {
 
@@ -14,12 +16,23 @@ constexpr int kSqliteCorrupt = 11;
 // Older readings are sealed this many at a time: read, then written.
 constexpr int kSealSlice = 10000;
 
+QByteArray sha256(QByteArrayView first, QByteArrayView second)
+{
+    QByteArray digest(32, Qt::Uninitialized);
+    EVP_MD_CTX* context = EVP_MD_CTX_new();
+    unsigned int size = 0;
+    const bool ok = context && EVP_DigestInit_ex(context, EVP_sha256(), nullptr) == 1 &&
+                    EVP_DigestUpdate(context, first.data(), static_cast<size_t>(first.size())) == 1 &&
+                    EVP_DigestUpdate(context, second.data(), static_cast<size_t>(second.size())) == 1 &&
+                    EVP_DigestFinal_ex(context, reinterpret_cast<unsigned char*>(digest.data()), &size) == 1;
+    EVP_MD_CTX_free(context);
+    // Without a digest nothing could be sealed or checked: no seal matches an empty one.
+    return ok && size == 32 ? digest : QByteArray();
+}
+
 QByteArray chainStart(const char* label, const QUuid& identity)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(QByteArrayView(label));
-    hash.addData(identity.toString(QUuid::WithoutBraces).toLower().toLatin1());
-    return hash.result();
+    return sha256(QByteArrayView(label), identity.toString(QUuid::WithoutBraces).toLower().toLatin1());
 }
 
 } // namespace
@@ -48,9 +61,11 @@ QByteArray CanonicalForm(const SealFields& fields)
 
 void AppendCanonicalField(QByteArray& form, QByteArrayView name, QByteArrayView value)
 {
+    char length[24];
+    const auto end = std::to_chars(length, length + sizeof length, value.size()).ptr;
     form += name;
     form += '=';
-    form += QByteArray::number(value.size());
+    form += QByteArrayView(length, end - length);
     form += ':';
     form += value;
     form += '\n';
@@ -80,10 +95,7 @@ bool ParseCanonicalForm(QByteArrayView form, SealFields* fields)
 
 QByteArray NextSeal(const QByteArray& previous, const QByteArray& canonical)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(previous);
-    hash.addData(canonical);
-    return hash.result();
+    return sha256(previous, canonical);
 }
 
 QByteArray ReadingChainStart(const QUuid& identity)
