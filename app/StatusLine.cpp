@@ -44,6 +44,55 @@ private:
     QString m_full;
 };
 
+// A label that shows the longest of its texts that fits (they come longest
+// first), never less than the last; the tip holds whatever more there is to say.
+class CChoiceLabel : public QLabel
+{
+public:
+    explicit CChoiceLabel(QWidget* parent)
+        : QLabel(parent)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    void setTexts(const QStringList& texts)
+    {
+        m_texts = texts;
+        choose();
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return sizeFor(m_texts.isEmpty() ? QString() : m_texts.first()); }
+    QSize minimumSizeHint() const override { return sizeFor(m_texts.isEmpty() ? QString() : m_texts.last()); }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QLabel::resizeEvent(e);
+        choose();
+    }
+
+private:
+    QSize sizeFor(const QString& text) const
+    {
+        const QMargins m = contentsMargins();
+        const int frame = 2 * frameWidth();
+        return {fontMetrics().horizontalAdvance(text) + m.left() + m.right() + frame + 2,
+                QLabel::sizeHint().height()};
+    }
+    void choose()
+    {
+        const int room = contentsRect().width();
+        QString shown = m_texts.isEmpty() ? QString() : m_texts.last();
+        for (const QString& t : m_texts) {
+            if (fontMetrics().horizontalAdvance(t) <= room) {
+                shown = t;
+                break;
+            }
+        }
+        setText(shown);
+    }
+    QStringList m_texts;
+};
+
 } // namespace
 
 CStatusLine::CStatusLine(QWidget* parent)
@@ -64,7 +113,11 @@ CStatusLine::CStatusLine(QWidget* parent)
     m_last = addField(QStringLiteral("statusLastReading"), 0);
     m_store = addField(QStringLiteral("statusStore"), 0);
     m_store->installEventFilter(this);
-    m_server = addField(QStringLiteral("statusServer"), 0);
+    m_server = new CChoiceLabel(this);
+    m_server->setObjectName(QStringLiteral("statusServer"));
+    m_server->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    m_server->setContentsMargins(3, 0, 3, 0);
+    layout->addWidget(m_server, 0);
     setFixedHeight(fontMetrics().height() + 8);
 
     SetPort(0, QString());
@@ -72,7 +125,7 @@ CStatusLine::CStatusLine(QWidget* parent)
     SetState(EComState::Closed);
     SetReadingsToday(0, QString());
     SetStoreWaiting(0, QString());
-    SetServer(QString(), false, QString());
+    SetServer(QStringList(), false, QString());
 }
 
 QLabel* CStatusLine::addField(const QString& name, int stretch)
@@ -185,11 +238,11 @@ bool CStatusLine::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
-void CStatusLine::SetServer(const QString& text, bool warning, const QString& error)
+void CStatusLine::SetServer(const QStringList& texts, bool warning, const QString& tip)
 {
-    m_server->setVisible(!text.isEmpty());
-    m_server->setText(text);
-    m_server->setToolTip(error);
+    m_server->setVisible(!texts.isEmpty());
+    static_cast<CChoiceLabel*>(m_server)->setTexts(texts);
+    m_server->setToolTip(tip);
     markWarning(m_server, warning);
 }
 
@@ -225,5 +278,15 @@ QString CStatusLine::storeText() const
 
 QString CStatusLine::serverText() const
 {
-    return m_server->text();
+    return m_server->isVisibleTo(this) ? m_server->text() : QString();
+}
+
+QString CStatusLine::serverTip() const
+{
+    return m_server->toolTip();
+}
+
+bool CStatusLine::serverTextFits() const
+{
+    return m_server->fontMetrics().horizontalAdvance(m_server->text()) <= m_server->contentsRect().width();
 }

@@ -36,9 +36,12 @@ public:
     // The field shows only while there are some; a click on it while readings
     // are refused asks for another try (retryRequested).
     void SetStoreWaiting(int waiting, const QString& error, int refused = 0, int unkept = 0);
-    // The server's state ("Server: connected", ...), a warning in red, the last
-    // error as the tip; an empty text (no server) hides the field.
-    void SetServer(const QString& text, bool warning, const QString& error);
+    // The server's state in forms from the longest to the shortest ("Server:
+    // offline since 10:42, 4 waiting", ..., "Server: offline"): the field shows the
+    // longest that fits, and takes room from the port's state before it gives up
+    // the shortest. A warning in red; the tip says the whole. No texts (no server)
+    // hide the field.
+    void SetServer(const QStringList& texts, bool warning, const QString& tip);
 
     // The fields' texts as shown (tests, screenshots).
     QString portText() const;
@@ -48,6 +51,9 @@ public:
     QString lastReadingText() const;
     QString storeText() const;  // empty while hidden
     QString serverText() const; // empty while hidden
+    QString serverTip() const;
+    // The server's text is shown whole (not cut at the field's edge).
+    bool serverTextFits() const;
 
 signals:
     void retryRequested();

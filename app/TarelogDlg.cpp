@@ -648,7 +648,7 @@ void CTarelogDlg::RetryRefusedReadings()
     m_committer.retryRefused();
 }
 
-void CTarelogDlg::startForwarder()
+void CTarelogDlg::startForwarder(const QUuid& takeOverFrom)
 {
     m_forwarder.stop();
     m_serverState = SServerState();
@@ -656,6 +656,7 @@ void CTarelogDlg::startForwarder()
         CServerForwarder::SOptions options;
         options.server = m_server.server;
         options.station = m_server.stationName();
+        options.takeOverFrom = takeOverFrom;
         options.databaseFile = QStringLiteral("Tarelog.db");
         options.legacyCodePage = m_db->legacyCodePage();
         m_forwarder.start(options);
@@ -669,36 +670,44 @@ void CTarelogDlg::onServerStateChanged(const SServerState& state)
         return; // from a forwarder that has been stopped since
     const bool newRefusal =
         state.status == SServerState::Refused && m_serverState.status != SServerState::Refused;
+    const bool renamed = !state.renamedFrom.isEmpty() && state.renamedFrom != m_serverState.renamedFrom;
     m_serverState = state;
     showServerState();
     // Offline comes and goes with the network; a refusal needs someone to act.
     if (newRefusal)
         m_tip->ShowTipAtCursor(tr("The server refuses this station's readings: %1").arg(state.error),
                                kStoreTipTimeoutMs);
+    else if (renamed)
+        m_tip->ShowTipAtCursor(tr("On the server this station is now called \"%1\" (until now \"%2\"). Its "
+                                  "readings sent so far keep the name they were sent under.")
+                                   .arg(state.station, state.renamedFrom),
+                               kStoreTipTimeoutMs);
 }
 
 void CTarelogDlg::showServerState()
 {
     if (m_server.server.isEmpty() || !m_forwarder.isRunning()) {
-        m_status->SetServer(QString(), false, QString());
+        m_status->SetServer(QStringList(), false, QString());
         return;
     }
-    m_status->SetServer(ServerStatusText(m_serverState), ServerStatusIsWarning(m_serverState),
-                        m_serverState.error);
+    m_status->SetServer(ServerStatusShortTexts(m_serverState), ServerStatusIsWarning(m_serverState),
+                        ServerStatusTip(m_serverState));
 }
 
 void CTarelogDlg::OnServerSettings(QWidget* parent)
 {
     CServerSetDlg dlg(m_server, parent ? parent : this);
     if (m_forwarder.isRunning())
-        dlg.setCurrentState(
-            ServerStatusText(m_serverState) +
-            (m_serverState.error.isEmpty() ? QString() : QStringLiteral(": ") + m_serverState.error));
-    if (dlg.exec() != QDialog::Accepted || dlg.settings() == m_server)
+        dlg.setServerState(ServerStatusTip(m_serverState), m_serverState);
+    if (dlg.exec() != QDialog::Accepted)
+        return;
+    // The operator's word that this file now is the station another file held.
+    const QUuid takeOverFrom = dlg.takeOverFrom();
+    if (dlg.settings() == m_server && takeOverFrom.isNull())
         return;
     m_server = dlg.settings();
     SaveServerSettings(m_store, m_server);
-    startForwarder();
+    startForwarder(takeOverFrom);
 }
 
 void CTarelogDlg::applyRequest()

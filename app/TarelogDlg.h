@@ -185,7 +185,7 @@ private:
     // Today's list starts over at midnight.
     void armNewDay();
     void onNewDayTimer();
-    void startForwarder();
+    void startForwarder(const QUuid& takeOverFrom = QUuid());
     void onServerStateChanged(const SServerState& state);
     void showServerState();
     // Hands the stored request command and interval to the requester; the Weigh

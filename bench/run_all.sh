@@ -21,7 +21,7 @@ jobs=${BENCH_JOBS:-2}
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
-        bench_latency bench_idle bench_browser bench_forward bench_server_browser || exit 1
+        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser || exit 1
 fi
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen
@@ -81,6 +81,7 @@ KEY_PREFIX=xlsx1m_ RUN_TAG=_xlsx_1m run bench_export 1000000 xlsx
 KEY_PREFIX=csv1m_ RUN_TAG=_csv_1m run bench_export 1000000 csv
 run bench_list 1000000
 run bench_forward 8 10 60
+run bench_resume 86400
 run bench_server_browser 1000000
 
 load_end=$(loadavg)
@@ -166,6 +167,7 @@ table=$(
     echo "| List control: sort 1,000,000 rows by a text column | $(wallcpu list_sort_text) | < 2 s | $(verdict "${F[list_sort_text_wall_s]:-}" "${F[list_sort_text_cpu_s]:-}" 2) |"
     echo "| List control: sort 1,000,000 rows by an integer column | $(wallcpu list_sort_int) | < 2 s | $(verdict "${F[list_sort_int_wall_s]:-}" "${F[list_sort_int_cpu_s]:-}" 2) |"
     echo "| Several stations: $(f forward_stations 0) stations × 10 readings/s for 60 s, server syncs on (\`bench_forward\`) | $(f forward_rows_on_server 0) of $(f forward_readings 0) readings on the server, each once; forward delay p50 $(f forward_p50_ms 1) ms, p99 $(f forward_p99_ms 1) ms, max $(f forward_max_ms 1) ms; $(f forward_cpu_s 2) s CPU | p99 < 1 s | $(below "${F[forward_p99_ms]:-}" 1000) |"
+    echo "| A station back after a day offline: $(f resume_readings 0) readings waiting, server syncs on (\`bench_resume\`) | $(f resume_rows_on_server 0) on the server, each once, in $(f resume_s 1) s ($(f resume_per_s 0) readings/s); $(f resume_cpu_s 2) s CPU | — | — |"
     echo "| Store alone: the server search over $(f server_browser_rows 0) rows, rows read and dropped (\`bench_server_browser\`) | $(wallcpu server_store_search) | reference | — |"
     echo "| psql: the same statement, output to /dev/null | $(wallcpu psql) (psql's own CPU) | reference | — |"
     echo "| Records browser, All stations over $(f server_browser_rows 0) server rows, 14 columns: first rows on screen | $(f server_browser_first_ms 0) ms | — | — |"

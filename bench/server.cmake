@@ -8,3 +8,6 @@ target_link_libraries(bench_forward PRIVATE tarelog_core)
 add_executable(bench_server_browser ${CMAKE_CURRENT_LIST_DIR}/server_browser_bench.cpp
     ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h)
 target_link_libraries(bench_server_browser PRIVATE tarelog_gui)
+# bench_resume: a station offline for a day (86,400 readings) comes back; time until the server holds them all.
+add_executable(bench_resume ${CMAKE_CURRENT_LIST_DIR}/resume_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h)
+target_link_libraries(bench_resume PRIVATE tarelog_core)

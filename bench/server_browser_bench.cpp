@@ -59,16 +59,19 @@ int main(int argc, char* argv[])
     bool ok = false;
     cluster.psql(
         QStringLiteral(
-            "insert into SaveData(Station,LocalID,AddTime,Line0Data,Line1Data,Line2Data,Line3Data,"
+            "insert into SaveData(FileID,Station,LocalID,AddTime,Line0Data,Line1Data,Line2Data,Line3Data,"
             "Line4Data,Line5Data,Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,"
-            "UserVar3,UserVar4,UserVar5,remark) "
-            "select 'station-' || (g % 8), g / 8 + 1, "
-            "to_char(timestamp '%1' + make_interval(secs => (g::float8 * %2 / %3)), "
-            "'YYYY-MM-DD HH24:MI:SS'), "
+            "UserVar3,UserVar4,UserVar5,remark,UtcOffset,WeighedAt) "
+            "select ('00000000-0000-0000-0000-' || lpad((g % 8)::text, 12, '0'))::uuid, 'station-' || (g % "
+            "8), "
+            "g / 8 + 1, to_char(t, 'YYYY-MM-DD HH24:MI:SS'), "
             "'Goods ' || (g % 997), 'No.' || g, (g % 5000) / 100.0, '0.50', (g % 5000) / 100.0 - 0.5, "
             "'kg', 'A' || (g % 13), 'B' || (g % 17), 'C' || (g % 19), '', "
-            "'Batch ' || (g % 101), 'Operator ' || (g % 7), 'Line ' || (g % 3), '', '', '' "
-            "from generate_series(0, %3 - 1) g")
+            "'Batch ' || (g % 101), 'Operator ' || (g % 7), 'Line ' || (g % 3), '', '', '', "
+            // the eight stations four hours either side of UTC, each stamping its own local time
+            "((g % 8) - 4) * 3600, (t - make_interval(secs => ((g % 8) - 4) * 3600)) at time zone 'UTC' "
+            "from (select g, timestamp '%1' + make_interval(secs => (g::float8 * %2 / %3)) as t "
+            "from generate_series(0, %3 - 1) g) s")
             .arg(first.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")))
             .arg(span)
             .arg(rows),

@@ -47,7 +47,7 @@ private:
 
 } // namespace
 
-SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation)
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool withServerNote)
 {
     SRecordColumns c;
     c.headings << QCoreApplication::translate("CShowAllDataDlg", "Id");
@@ -73,8 +73,22 @@ SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation)
         c.headings << QCoreApplication::translate("CShowAllDataDlg", "Station");
         c.resultColumns.push_back(ColStation);
         c.numberColumns << false;
+        c.headings << QCoreApplication::translate("CShowAllDataDlg", "Received");
+        c.resultColumns.push_back(ColReceivedAt);
+        c.numberColumns << false;
+    }
+    if (withServerNote) {
+        c.headings << QCoreApplication::translate("CShowAllDataDlg", "On the server");
+        c.resultColumns.push_back(ColServerNote);
+        c.numberColumns << false;
     }
     return c;
+}
+
+SServerNoteTexts ServerNoteTexts()
+{
+    return {QCoreApplication::translate("CShowAllDataDlg", "Set aside: %1"),
+            QCoreApplication::translate("CShowAllDataDlg", "Deleted on the server %1")};
 }
 
 QString SavedAtHeading()
@@ -96,13 +110,15 @@ QString ExportTitle(const QString& from, const QString& to)
 }
 
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
-                  const QString& keyword, const RecordRowSink& sink, int sliceRows)
+                  const QString& keyword, const RecordRowSink& sink, int sliceRows,
+                  const SServerNoteTexts* notes)
 {
     CRecordRows rows(columns, sink);
     const DbRowVisitor visit = std::ref(rows);
     // Only the columns shown are read.
-    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted())
-                         : SearchReadings(db, from, to, keyword, visit, rows.wanted());
+    return sliceRows > 0
+               ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted(), notes)
+               : SearchReadings(db, from, to, keyword, visit, rows.wanted(), notes);
 }
 
 bool SearchServerRecords(CPgConnection* conn, const SRecordColumns& columns, const QString& from,

@@ -4,6 +4,7 @@
 #include "capture/LineLayout.h"
 #include "store/Database.h"
 #include "store/PgConnection.h"
+#include "store/Readings.h"
 
 #include <QList>
 #include <QStringList>
@@ -21,8 +22,14 @@ struct SRecordColumns
     QList<bool> numberColumns;
 };
 
-// withStation: the server's readings, which end with a column naming their station.
-SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation = false);
+// withStation: the server's readings, which end with a column naming their
+// station and one with the server's time of receipt. withServerNote: this
+// station's readings with a server behind the file, which end with a column
+// saying what the server did with each (set aside, deleted there).
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation = false,
+                             bool withServerNote = false);
+// The words of that column, in the interface language.
+SServerNoteTexts ServerNoteTexts();
 // The caption of the column of the time each reading was stored (when shown).
 QString SavedAtHeading();
 
@@ -35,8 +42,10 @@ QString ExportTitle(const QString& from, const QString& to);
 // reads that many rows per statement (see SearchReadingsInSlices).
 // Returns the engine's result code.
 using RecordRowSink = std::function<bool(const std::vector<QByteArrayView>& cells, qint64 itemData)>;
+// notes: the words of the server's notes, when the columns show them.
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
-                  const QString& keyword, const RecordRowSink& sink, int sliceRows = 0);
+                  const QString& keyword, const RecordRowSink& sink, int sliceRows = 0,
+                  const SServerNoteTexts* notes = nullptr);
 // The same search on the server, of one station or (station empty) of every one;
 // itemData is the server's ID.
 bool SearchServerRecords(CPgConnection* conn, const SRecordColumns& columns, const QString& from,

@@ -176,7 +176,8 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
     // the engine itself asks whether to go on.
     if (m_db)
         m_db->setStopCheck([this, number] { return m_current.load(std::memory_order_relaxed) != number; });
-    const int rc = SearchRecords(m_db, columns, from, to, keyword, sink, slice);
+    const int rc =
+        SearchRecords(m_db, columns, from, to, keyword, sink, slice, source.notes ? &*source.notes : nullptr);
     if (m_db)
         m_db->setStopCheck({});
     if (m_current.load() != number) {

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Rows of a search as the records list shows them, already in the list's own
@@ -34,6 +35,9 @@ struct SRecordSource
 {
     bool server = false;
     QString station; // on the server: empty for every station
+    // In the file: the words of what the server did with each reading, when the
+    // columns show it.
+    std::optional<SServerNoteTexts> notes;
 };
 
 // The records browser's work that can take long (searching a year of readings,

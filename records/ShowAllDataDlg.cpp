@@ -16,7 +16,9 @@
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
+#include "store/ForwardJournal.h"
 #include "store/Readings.h"
+#include "store/ServerReadings.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,8 +36,10 @@ constexpr int kTemplateHeight = 385;
 constexpr int kAdvertLeft = 275;
 constexpr int kIdColumnWidth = 35;
 constexpr int kColumnWidth = 80;
-constexpr int kSummaryHeight = 12;       // the line under the list, in dialog units
-constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
+constexpr int kSummaryHeight = 12;        // the line under the list, in dialog units
+constexpr int kSavedAtColumnWidth = 120;  // "YYYY-MM-DD hh:mm:ss"
+constexpr int kReceivedColumnWidth = 145; // the same, with room for the cell's margins
+constexpr int kNoteColumnWidth = 200;     // "Deleted on the server YYYY-MM-DD hh:mm:ss"
 constexpr int kIntegerSortKind = 1;
 // The names the window and its list are remembered by in the settings.
 const QString kWindowName = QStringLiteral("Records");
@@ -158,6 +162,8 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
         QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("Error 01"));
         return;
     }
+    if (m_source)
+        m_notesReady = CreateServerNotesTable(m_db.get()) == 0;
     m_worker.setConnection(m_db.get());
     RunSearch(QString());
 }
@@ -168,17 +174,21 @@ CShowAllDataDlg::~CShowAllDataDlg()
 }
 
 SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
-                                             bool withStation)
+                                             bool withStation, bool withServerNote)
 {
     list.RemoveSortMark();
     list.DeleteAllItems();
     while (list.GetHeaderItemCount() > 0)
         list.DeleteColumn(0);
-    SRecordColumns columns = RecordColumns(layout, withStation);
+    SRecordColumns columns = RecordColumns(layout, withStation, withServerNote);
     for (int c = 0; c < columns.headings.size(); ++c) {
-        const bool savedAt = c > 0 && columns.resultColumns[static_cast<size_t>(c - 1)] == ColAddTime;
-        list.InsertColumn(c, columns.headings.at(c),
-                          c == 0 ? kIdColumnWidth : (savedAt ? kSavedAtColumnWidth : kColumnWidth));
+        const int result = c > 0 ? columns.resultColumns[static_cast<size_t>(c - 1)] : -1;
+        const int width = c == 0                    ? kIdColumnWidth
+                          : result == ColAddTime    ? kSavedAtColumnWidth
+                          : result == ColReceivedAt ? kReceivedColumnWidth
+                          : result == ColServerNote ? kNoteColumnWidth
+                                                    : kColumnWidth;
+        list.InsertColumn(c, columns.headings.at(c), width);
     }
     list.SetColumnType(0, kIntegerSortKind);
     return columns;
@@ -226,7 +236,11 @@ bool CShowAllDataDlg::RunSearch(const QString& keyword)
     source.server = isServerView();
     if (source.server && m_station->currentIndex() > 0)
         source.station = m_station->currentText();
-    m_columns = ResetColumns(m_layout, *m_list, source.server);
+    // With a server behind the file, this station's readings say what the server did with them.
+    const bool notes = m_source && !source.server && m_notesReady;
+    if (notes)
+        source.notes = ServerNoteTexts();
+    m_columns = ResetColumns(m_layout, *m_list, source.server, notes);
     m_columnWidths->restore();
     if (!m_db && !source.server) {
         m_worker.cancelSearch();

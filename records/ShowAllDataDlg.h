@@ -33,8 +33,10 @@ class QPushButton;
 // With a server behind the file, a source list chooses between this station's
 // file and the server ("All stations", narrowed to one station if wished). The
 // server is searched the same way and fills the list the same way, with a
-// column naming each reading's station; a delete there deletes on the server,
-// as far as the server lets this station.
+// column naming each reading's station and one with the server's time of
+// receipt; a delete there marks the readings deleted on the server, as far as
+// the server lets this station. This station's own readings then show what the
+// server did with them: set aside (and why), or deleted there (and when).
 class CShowAllDataDlg : public QDialog
 {
     Q_OBJECT
@@ -62,7 +64,7 @@ public:
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
     // Rebuilds the list's columns for layout (no rows) and returns them.
     static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
-                                       bool withStation = false);
+                                       bool withStation = false, bool withServerNote = false);
 
     // The line beside the search row: how many readings the search found and
     // whether the keyword narrowed them.
@@ -136,4 +138,5 @@ private:
     bool m_deleting = false;
     bool m_deletingOnServer = false;
     bool m_exportWhenFound = false;
+    bool m_notesReady = false; // the file holds the server's notes' table
 };

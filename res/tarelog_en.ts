@@ -815,10 +815,6 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>Connected to PostgreSQL %1 as %2, but the server does not let this station add readings to SaveData.</translation>
     </message>
     <message>
-        <source>Connected to PostgreSQL %1 as %2; this station may add readings.</source>
-        <translation>Connected to PostgreSQL %1 as %2; this station may add readings.</translation>
-    </message>
-    <message>
         <source>The stored server setting is not used: %1</source>
         <translation>The stored server setting is not used: %1</translation>
     </message>
@@ -882,44 +878,12 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <source>Server: refused since %1</source>
         <translation>Server: refused since %1</translation>
     </message>
-    <message numerus="yes">
-        <source>Server: connecting, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>Server: connecting, %n reading waiting</numerusform>
-            <numerusform>Server: connecting, %n readings waiting</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: connected, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>Server: connected, %n reading waiting</numerusform>
-            <numerusform>Server: connected, %n readings waiting</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: offline since %1, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>Server: offline since %1, %n reading waiting</numerusform>
-            <numerusform>Server: offline since %1, %n readings waiting</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: refused since %1, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>Server: refused since %1, %n reading waiting</numerusform>
-            <numerusform>Server: refused since %1, %n readings waiting</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>CServerForwarder</name>
     <message>
         <source>%1 cannot be opened (error %2)</source>
         <translation>%1 cannot be opened (error %2)</translation>
-    </message>
-    <message>
-        <source>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</source>
-        <translation>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</translation>
     </message>
     <message>
         <source>no answer from the server within %1 s</source>
@@ -1016,6 +980,135 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Tarelog.db cannot be opened</source>
         <translation>Tarelog.db cannot be opened</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatus</name>
+    <message>
+        <source>Server: connecting, offline since %1</source>
+        <translation>Server: connecting, offline since %1</translation>
+    </message>
+    <message>
+        <source>Server: offline</source>
+        <translation>Server: offline</translation>
+    </message>
+    <message>
+        <source>Server: refused</source>
+        <translation>Server: refused</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting</source>
+        <translation>
+            <numerusform>%n reading waiting</numerusform>
+            <numerusform>%n readings waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) set aside</source>
+        <translation>
+            <numerusform>%n reading set aside</numerusform>
+            <numerusform>%n readings set aside</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n waiting</numerusform>
+            <numerusform>%n waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n set aside</source>
+        <translation>
+            <numerusform>%n set aside</numerusform>
+            <numerusform>%n set aside</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set aside: %1</source>
+        <translation>Set aside: %1</translation>
+    </message>
+    <message>
+        <source>This station on the server: %1</source>
+        <translation>This station on the server: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CServerForwarder</name>
+    <message>
+        <source>the server holds another reading %1 of this Tarelog.db (stored %2); is a copy of this file sending too?</source>
+        <translation>the server holds another reading %1 of this Tarelog.db (stored %2); is a copy of this file sending too?</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>never</translation>
+    </message>
+    <message>
+        <source>the station name "%1" belongs to another Tarelog.db, on host %2 (last sent: %3); nothing of this file was stored. If this PC replaces that one, confirm it in the server panel.</source>
+        <translation>the station name "%1" belongs to another Tarelog.db, on host %2 (last sent: %3); nothing of this file was stored. If this PC replaces that one, confirm it in the server panel.</translation>
+    </message>
+    <message>
+        <source>the readings the server refused could not be noted in Tarelog.db</source>
+        <translation>the readings the server refused could not be noted in Tarelog.db</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogDlg</name>
+    <message>
+        <source>On the server this station is now called "%1" (until now "%2"). Its readings sent so far keep the name they were sent under.</source>
+        <translation>On the server this station is now called "%1" (until now "%2"). Its readings sent so far keep the name they were sent under.</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2 (text stored as UTF-8); this station may add readings.</source>
+        <translation>Connected to PostgreSQL %1 as %2 (text stored as UTF-8); this station may add readings.</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</source>
+        <translation>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</translation>
+    </message>
+</context>
+<context>
+    <name>CShowAllDataDlg</name>
+    <message>
+        <source>Received</source>
+        <translation>Received</translation>
+    </message>
+    <message>
+        <source>On the server</source>
+        <translation>On the server</translation>
+    </message>
+    <message>
+        <source>Set aside: %1</source>
+        <translation>Set aside: %1</translation>
+    </message>
+    <message>
+        <source>Deleted on the server %1</source>
+        <translation>Deleted on the server %1</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>This PC replaces the one on host %1 as station "%2"</source>
+        <translation>This PC replaces the one on host %1 as station "%2"</translation>
+    </message>
+    <message>
+        <source>The server records it; from then on it refuses the other file's readings.</source>
+        <translation>The server records it; from then on it refuses the other file's readings.</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
+        <translation>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</translation>
     </message>
 </context>
 </TS>

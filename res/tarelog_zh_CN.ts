@@ -804,10 +804,6 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>已以 %2 身份连接到 PostgreSQL %1，但服务器不允许本站点向 SaveData 添加读数。</translation>
     </message>
     <message>
-        <source>Connected to PostgreSQL %1 as %2; this station may add readings.</source>
-        <translation>已以 %2 身份连接到 PostgreSQL %1；本站点可以添加读数。</translation>
-    </message>
-    <message>
         <source>The stored server setting is not used: %1</source>
         <translation>已保存的服务器设置未被使用：%1</translation>
     </message>
@@ -871,40 +867,12 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <source>Server: refused since %1</source>
         <translation>服务器：自 %1 起拒绝接收</translation>
     </message>
-    <message numerus="yes">
-        <source>Server: connecting, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>服务器：正在连接，%n 条读数等待发送</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: connected, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>服务器：已连接，%n 条读数等待发送</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: offline since %1, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>服务器：自 %1 起离线，%n 条读数等待发送</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: refused since %1, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>服务器：自 %1 起拒绝接收，%n 条读数等待发送</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>CServerForwarder</name>
     <message>
         <source>%1 cannot be opened (error %2)</source>
         <translation>无法打开 %1（错误 %2）</translation>
-    </message>
-    <message>
-        <source>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</source>
-        <translation>服务器上已有站点“%2”的另一条读数 %1（保存于 %3）；是否有另一个 Tarelog.db 在使用本站点的名称？</translation>
     </message>
     <message>
         <source>no answer from the server within %1 s</source>
@@ -1001,6 +969,131 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Tarelog.db cannot be opened</source>
         <translation>无法打开 Tarelog.db</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatus</name>
+    <message>
+        <source>Server: connecting, offline since %1</source>
+        <translation>服务器：正在连接，自 %1 起离线</translation>
+    </message>
+    <message>
+        <source>Server: offline</source>
+        <translation>服务器：离线</translation>
+    </message>
+    <message>
+        <source>Server: refused</source>
+        <translation>服务器：拒绝接收</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting</source>
+        <translation>
+            <numerusform>%n 条读数等待发送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) set aside</source>
+        <translation>
+            <numerusform>%n 条读数被搁置</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n 条待发</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n set aside</source>
+        <translation>
+            <numerusform>%n 条搁置</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set aside: %1</source>
+        <translation>已搁置：%1</translation>
+    </message>
+    <message>
+        <source>This station on the server: %1</source>
+        <translation>本站点在服务器上的名称：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CServerForwarder</name>
+    <message>
+        <source>the server holds another reading %1 of this Tarelog.db (stored %2); is a copy of this file sending too?</source>
+        <translation>服务器上已有本 Tarelog.db 的另一条读数 %1（保存于 %2）；是否有本文件的副本也在发送？</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>从未</translation>
+    </message>
+    <message>
+        <source>the station name "%1" belongs to another Tarelog.db, on host %2 (last sent: %3); nothing of this file was stored. If this PC replaces that one, confirm it in the server panel.</source>
+        <translation>站点名称“%1”属于另一个 Tarelog.db（主机 %2，最后发送：%3）；本文件的读数均未保存。如果本电脑替换了那台电脑，请在服务器面板中确认。</translation>
+    </message>
+    <message>
+        <source>the readings the server refused could not be noted in Tarelog.db</source>
+        <translation>无法在 Tarelog.db 中记录服务器拒绝的读数</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogDlg</name>
+    <message>
+        <source>On the server this station is now called "%1" (until now "%2"). Its readings sent so far keep the name they were sent under.</source>
+        <translation>本站点在服务器上现名为“%1”（此前为“%2”）。已发送的读数保留发送时的名称。</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2 (text stored as UTF-8); this station may add readings.</source>
+        <translation>已以 %2 身份连接到 PostgreSQL %1（文本以 UTF-8 保存）；本站点可以添加读数。</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</source>
+        <translation>已连接到 PostgreSQL %1，但其数据库以 %2 而非 UTF-8 保存文本：含有 %2 所缺字符（例如中文）的读数无法保存在那里。请使用以 ENCODING 'UTF8' 创建的数据库。</translation>
+    </message>
+</context>
+<context>
+    <name>CShowAllDataDlg</name>
+    <message>
+        <source>Received</source>
+        <translation>接收时间</translation>
+    </message>
+    <message>
+        <source>On the server</source>
+        <translation>服务器上</translation>
+    </message>
+    <message>
+        <source>Set aside: %1</source>
+        <translation>已搁置：%1</translation>
+    </message>
+    <message>
+        <source>Deleted on the server %1</source>
+        <translation>已于 %1 在服务器上删除</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>This PC replaces the one on host %1 as station "%2"</source>
+        <translation>本电脑替换主机 %1 上的那台，作为站点“%2”</translation>
+    </message>
+    <message>
+        <source>The server records it; from then on it refuses the other file's readings.</source>
+        <translation>服务器会记录此事；此后拒绝另一个文件的读数。</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
+        <translation>Tarelog 是自由软件：您可以依据 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程序不提供任何担保。许可证全文：</translation>
     </message>
 </context>
 </TS>

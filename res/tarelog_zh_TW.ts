@@ -804,10 +804,6 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>已以 %2 身分連線到 PostgreSQL %1，但伺服器不允許本站點向 SaveData 新增讀數。</translation>
     </message>
     <message>
-        <source>Connected to PostgreSQL %1 as %2; this station may add readings.</source>
-        <translation>已以 %2 身分連線到 PostgreSQL %1；本站點可以新增讀數。</translation>
-    </message>
-    <message>
         <source>The stored server setting is not used: %1</source>
         <translation>已儲存的伺服器設定未被使用：%1</translation>
     </message>
@@ -871,40 +867,12 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <source>Server: refused since %1</source>
         <translation>伺服器：自 %1 起拒絕接收</translation>
     </message>
-    <message numerus="yes">
-        <source>Server: connecting, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>伺服器：正在連線，%n 筆讀數等待傳送</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: connected, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>伺服器：已連線，%n 筆讀數等待傳送</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: offline since %1, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>伺服器：自 %1 起離線，%n 筆讀數等待傳送</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>Server: refused since %1, %n reading(s) waiting</source>
-        <translation>
-            <numerusform>伺服器：自 %1 起拒絕接收，%n 筆讀數等待傳送</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>CServerForwarder</name>
     <message>
         <source>%1 cannot be opened (error %2)</source>
         <translation>無法開啟 %1（錯誤 %2）</translation>
-    </message>
-    <message>
-        <source>the server holds another reading %1 of station "%2" (stored %3); is another Tarelog.db using this station's name?</source>
-        <translation>伺服器上已有站點「%2」的另一筆讀數 %1（儲存於 %3）；是否有另一個 Tarelog.db 在使用本站點的名稱？</translation>
     </message>
     <message>
         <source>no answer from the server within %1 s</source>
@@ -1001,6 +969,131 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Tarelog.db cannot be opened</source>
         <translation>無法開啟 Tarelog.db</translation>
+    </message>
+</context>
+<context>
+    <name>ServerStatus</name>
+    <message>
+        <source>Server: connecting, offline since %1</source>
+        <translation>伺服器：正在連線，自 %1 起離線</translation>
+    </message>
+    <message>
+        <source>Server: offline</source>
+        <translation>伺服器：離線</translation>
+    </message>
+    <message>
+        <source>Server: refused</source>
+        <translation>伺服器：拒絕接收</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting</source>
+        <translation>
+            <numerusform>%n 筆讀數等待傳送</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) set aside</source>
+        <translation>
+            <numerusform>%n 筆讀數被擱置</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n 筆待傳</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n set aside</source>
+        <translation>
+            <numerusform>%n 筆擱置</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Set aside: %1</source>
+        <translation>已擱置：%1</translation>
+    </message>
+    <message>
+        <source>This station on the server: %1</source>
+        <translation>本站點在伺服器上的名稱：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CServerForwarder</name>
+    <message>
+        <source>the server holds another reading %1 of this Tarelog.db (stored %2); is a copy of this file sending too?</source>
+        <translation>伺服器上已有本 Tarelog.db 的另一筆讀數 %1（儲存於 %2）；是否有本檔案的副本也在傳送？</translation>
+    </message>
+    <message>
+        <source>never</source>
+        <translation>從未</translation>
+    </message>
+    <message>
+        <source>the station name "%1" belongs to another Tarelog.db, on host %2 (last sent: %3); nothing of this file was stored. If this PC replaces that one, confirm it in the server panel.</source>
+        <translation>站點名稱「%1」屬於另一個 Tarelog.db（主機 %2，最後傳送：%3）；本檔案的讀數均未儲存。如果本電腦取代了那台電腦，請在伺服器面板中確認。</translation>
+    </message>
+    <message>
+        <source>the readings the server refused could not be noted in Tarelog.db</source>
+        <translation>無法在 Tarelog.db 中記錄伺服器拒絕的讀數</translation>
+    </message>
+</context>
+<context>
+    <name>CTarelogDlg</name>
+    <message>
+        <source>On the server this station is now called "%1" (until now "%2"). Its readings sent so far keep the name they were sent under.</source>
+        <translation>本站點在伺服器上現名為「%1」（此前為「%2」）。已傳送的讀數保留傳送時的名稱。</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>Connected to PostgreSQL %1 as %2 (text stored as UTF-8); this station may add readings.</source>
+        <translation>已以 %2 身分連線到 PostgreSQL %1（文字以 UTF-8 儲存）；本站點可以新增讀數。</translation>
+    </message>
+    <message>
+        <source>Connected to PostgreSQL %1, but its database stores text as %2, not UTF-8: readings with characters %2 lacks (Chinese text, for one) could not be stored there. Use a database created with ENCODING 'UTF8'.</source>
+        <translation>已連線到 PostgreSQL %1，但其資料庫以 %2 而非 UTF-8 儲存文字：含有 %2 所缺字元（例如中文）的讀數無法儲存在那裡。請使用以 ENCODING 'UTF8' 建立的資料庫。</translation>
+    </message>
+</context>
+<context>
+    <name>CShowAllDataDlg</name>
+    <message>
+        <source>Received</source>
+        <translation>接收時間</translation>
+    </message>
+    <message>
+        <source>On the server</source>
+        <translation>伺服器上</translation>
+    </message>
+    <message>
+        <source>Set aside: %1</source>
+        <translation>已擱置：%1</translation>
+    </message>
+    <message>
+        <source>Deleted on the server %1</source>
+        <translation>已於 %1 在伺服器上刪除</translation>
+    </message>
+</context>
+<context>
+    <name>CServerSetDlg</name>
+    <message>
+        <source>This PC replaces the one on host %1 as station "%2"</source>
+        <translation>本電腦取代主機 %1 上的那台，作為站點「%2」</translation>
+    </message>
+    <message>
+        <source>The server records it; from then on it refuses the other file's readings.</source>
+        <translation>伺服器會記錄此事；此後拒絕另一個檔案的讀數。</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
+        <translation>Tarelog 是自由軟體：您可以依據 GNU 通用公共授權條款第 3 版或（由您選擇）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程式不提供任何擔保。授權條款全文：</translation>
     </message>
 </context>
 </TS>

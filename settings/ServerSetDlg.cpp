@@ -4,6 +4,7 @@
 #include "store/PgConnection.h"
 #include "store/ServerReadings.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -33,6 +34,16 @@ STestResult tryServer(const QString& server, const std::shared_ptr<std::atomic<b
     PgConnection conn = PgConnect(server, &error, stopCheck);
     if (!conn)
         return notConnected();
+    // Text travels as UTF-8; a database that stores it in another encoding
+    // refuses every reading with a character it lacks.
+    const QString encoding = conn->serverEncoding();
+    if (encoding != QLatin1String("UTF8"))
+        return {false,
+                CServerSetDlg::tr("Connected to PostgreSQL %1, but its database stores text as %2, not "
+                                  "UTF-8: readings with characters %2 lacks (Chinese text, for one) "
+                                  "could not be stored there. Use a database created with ENCODING "
+                                  "'UTF8'.")
+                    .arg(conn->serverVersion(), encoding)};
     SServerTableAccess access;
     if (!CreateServerTable(conn.get(), &error, stopCheck) ||
         !CheckServerTableAccess(conn.get(), &access, &error, stopCheck))
@@ -43,7 +54,8 @@ STestResult tryServer(const QString& server, const std::shared_ptr<std::atomic<b
         return {false, CServerSetDlg::tr("Connected to PostgreSQL %1 as %2, but the server does not let this "
                                          "station add readings to SaveData.")
                            .arg(conn->serverVersion(), access.user)};
-    return {true, CServerSetDlg::tr("Connected to PostgreSQL %1 as %2; this station may add readings.")
+    return {true, CServerSetDlg::tr("Connected to PostgreSQL %1 as %2 (text stored as UTF-8); this station "
+                                    "may add readings.")
                       .arg(conn->serverVersion(), access.user)};
 }
 
@@ -92,6 +104,11 @@ CServerSetDlg::CServerSetDlg(const SServerSettings& settings, QWidget* parent)
     if (!problem.isEmpty())
         m_state->setText(tr("The stored server setting is not used: %1").arg(problem));
 
+    // Offered only when the server refuses the name because another file holds it.
+    m_takeOver = new QCheckBox(this);
+    m_takeOver->setObjectName(QStringLiteral("takeOver"));
+    m_takeOver->setVisible(false);
+
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &CServerSetDlg::OnOK);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -102,6 +119,7 @@ CServerSetDlg::CServerSetDlg(const SServerSettings& settings, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
     layout->addWidget(m_state);
+    layout->addWidget(m_takeOver);
     layout->addWidget(hint);
     layout->addWidget(m_test, 0, Qt::AlignLeft);
     layout->addWidget(m_result);
@@ -123,6 +141,29 @@ void CServerSetDlg::setCurrentState(const QString& text)
 {
     m_state->setText(text);
     m_state->setVisible(!text.isEmpty());
+}
+
+void CServerSetDlg::setServerState(const QString& text, const SServerState& state)
+{
+    setCurrentState(text);
+    m_holder = state.holder;
+    m_holderStation = settings().stationName();
+    m_takeOver->setChecked(false);
+    m_takeOver->setVisible(!m_holder.isNull());
+    if (!m_holder.isNull()) {
+        m_takeOver->setText(
+            tr("This PC replaces the one on host %1 as station \"%2\"").arg(m_holder.host, m_holderStation));
+        m_takeOver->setToolTip(
+            tr("The server records it; from then on it refuses the other file's readings."));
+    }
+}
+
+QUuid CServerSetDlg::takeOverFrom() const
+{
+    // Only for the name it was offered for.
+    if (m_holder.isNull() || !m_takeOver->isChecked() || settings().stationName() != m_holderStation)
+        return {};
+    return m_holder.file;
 }
 
 void CServerSetDlg::OnTestConnection()

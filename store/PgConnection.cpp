@@ -211,6 +211,12 @@ QString CPgConnection::serverVersion() const
     return version ? QString::fromUtf8(version).section(QLatin1Char(' '), 0, 0) : QString();
 }
 
+QString CPgConnection::serverEncoding() const
+{
+    const char* encoding = m_handle ? PQparameterStatus(m_handle, "server_encoding") : nullptr;
+    return encoding ? QString::fromUtf8(encoding) : QString();
+}
+
 int CPgConnection::socket() const
 {
     return m_handle ? PQsocket(m_handle) : -1;

@@ -56,6 +56,8 @@ public:
 
     // "15.20"
     QString serverVersion() const;
+    // How the server's database stores text: "UTF8", "LATIN1", "SQL_ASCII", ...
+    QString serverEncoding() const;
     // The connection's socket, -1 when closed. It turns readable while the
     // connection is idle only when the server speaks unasked (it is shutting
     // down) or the connection drops: checkAlive() then tells which.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/Readings.h"
 
+#include "store/ForwardJournal.h"
+
 #include <algorithm>
 
 namespace {
@@ -29,7 +31,8 @@ const char* const kRowColumns =
 //
 // sliced: the statement reads at most ?N rows after the ID ?N-1 (the parameters
 // after the keyword's), always in ID order.
-QString searchStatement(const QString& keyword, const QString& from, const QString& to, bool sliced = false)
+QString searchStatement(const QString& keyword, const QString& from, const QString& to, bool sliced = false,
+                        bool notes = false)
 {
     const bool withKeyword = !keyword.isEmpty();
     const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
@@ -37,6 +40,25 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
     const bool shortRange = !sliced && first.isValid() && last.isValid() && first.daysTo(last) <= 31;
     QString sql = QStringLiteral("select %1 from SaveData where %2AddTime >= ?1 and AddTime < ?2")
                       .arg(QLatin1String(kRowColumns), shortRange ? QString() : QStringLiteral("+"));
+    if (notes) {
+        // What the server did with each reading, worded by the texts bound last
+        // ("%1": the reason, or when it was deleted).
+        const int texts = (withKeyword ? 4 : 3) + (sliced ? 2 : 0);
+        // ('%1' is put together here: QString::arg would take it for its own.)
+        const QString placeholder = QStringLiteral("'%") + QStringLiteral("1'");
+        sql = QStringLiteral(
+                  "select %1,NULL,NULL,case n.Kind when %2 then replace(?%3,%7,n.Reason) when %4 then "
+                  "replace(?%5,%7,n.Reason) end from SaveData left join ServerNotes n on "
+                  "n.LocalID=SaveData.ID where %6AddTime >= ?1 and AddTime < ?2")
+                  .arg(QLatin1String(kRowColumns))
+                  .arg(static_cast<int>(EServerNote::SetAside))
+                  .arg(texts)
+                  .arg(static_cast<int>(EServerNote::Deleted))
+                  .arg(texts + 1)
+                  .arg(shortRange ? QString() : QStringLiteral("+"))
+                  .arg(placeholder);
+        sql.replace(QLatin1String("select ID,"), QLatin1String("select SaveData.ID,"));
+    }
     if (withKeyword) {
         // Values of the code-page era hold other bytes for the same letters: a
         // keyword beyond ASCII is matched against their text (the time is ASCII).
@@ -55,8 +77,8 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
     }
     const int next = withKeyword ? 4 : 3;
     if (sliced)
-        sql += QStringLiteral(" and ID > ?%1").arg(next);
-    sql += QStringLiteral(" order by ID");
+        sql += QStringLiteral(" and SaveData.ID > ?%1").arg(next);
+    sql += QStringLiteral(" order by SaveData.ID");
     if (sliced)
         sql += QStringLiteral(" limit ?%1").arg(next + 1);
     return sql;
@@ -193,20 +215,25 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                   const DbRowVisitor& row, quint64 wanted)
+                   const DbRowVisitor& row, quint64 wanted, const SServerNoteTexts* notes)
 {
-    return DbForEachRow(db, searchStatement(keyword, from, to), searchParams(from, to, keyword), row, nullptr,
-                        wanted);
+    DbParams params = searchParams(from, to, keyword);
+    if (notes)
+        params << notes->setAside << notes->deleted;
+    return DbForEachRow(db, searchStatement(keyword, from, to, false, notes), params, row, nullptr, wanted);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                           int sliceRows, const DbRowVisitor& row, quint64 wanted)
+                           int sliceRows, const DbRowVisitor& row, quint64 wanted,
+                           const SServerNoteTexts* notes)
 {
-    const QString sql = searchStatement(keyword, from, to, true);
+    const QString sql = searchStatement(keyword, from, to, true, notes);
     qint64 after = -1;
     for (;;) {
         DbParams params = searchParams(from, to, keyword);
         params << QString::number(after) << QString::number(sliceRows);
+        if (notes)
+            params << notes->setAside << notes->deleted;
         int rows = 0;
         bool stopped = false;
         const int rc = DbForEachRow(

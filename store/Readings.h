@@ -48,15 +48,30 @@ int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowC
 // not empty whose AddTime or a UserVar contains it (LIKE: '%' and '_' are wildcards).
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    CCellTable& cells, int* rowCount);
+// With a server behind the file, the search can also say what the server did
+// with each reading (ForwardJournal.h): the rows then give two empty columns
+// after the ones above (where the server's rows give the station and the time
+// of receipt), then the note, worded by these texts ("%1": the server's reason,
+// or when it deleted the reading), empty for a reading with none. The file must
+// hold the notes' table (OpenForwardJournal or CreateServerNotesTable made it).
+struct SServerNoteTexts
+{
+    QString setAside;
+    QString deleted;
+};
+inline constexpr int ColServerNote = ReadingColumnCount + 2;
+
 // The same search, row by row, for results too large to hold twice.
 // wanted: the result columns read (see DbForEachRow).
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                   const DbRowVisitor& row, quint64 wanted = kAllColumns);
+                   const DbRowVisitor& row, quint64 wanted = kAllColumns,
+                   const SServerNoteTexts* notes = nullptr);
 // The same search as several statements of at most sliceRows rows each, in ID
 // order: for a file without the write-ahead log, where a reader holds off the
 // insert of a weighing until its statement ends.
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                           int sliceRows, const DbRowVisitor& row, quint64 wanted = kAllColumns);
+                           int sliceRows, const DbRowVisitor& row, quint64 wanted = kAllColumns,
+                           const SServerNoteTexts* notes = nullptr);
 int DeleteReading(CDbConnection* db, qint64 id);
 // Deletes every row of ids in one transaction: all of them, or none on failure.
 int DeleteReadings(CDbConnection* db, const QList<qint64>& ids);

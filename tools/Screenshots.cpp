@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Renders the program's windows with a few readings, in each language, to PNG
 // files: a look at what the operator sees. usage: tarelog-screenshots OUTDIR
+#include "app/AboutDlg.h"
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "capture/PrintoutHistory.h"
@@ -144,6 +145,10 @@ int main(int argc, char* argv[])
         CShowAllDataDlg browser(layout, lang, &dlg);
         browser.show();
         save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
+
+        CAboutDlg about(&dlg);
+        about.show();
+        save(about, QStringLiteral("%1/about_%2.png").arg(out, suffix));
         QCoreApplication::removeTranslator(&translator);
     }
     return 0;

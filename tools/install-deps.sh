@@ -10,6 +10,7 @@ packages=(
     python3 python3-xlrd python3-openpyxl sqlite3 locales
     xvfb xauth fonts-wqy-microhei
     fonts-freefont-ttf # glyphs for the control characters' symbols (␂ ␍ ␊) in the printout pane
+    dpkg-dev lintian desktop-file-utils appstream # the Debian package: build flags, dependencies, checks
 )
 missing=()
 for p in "${packages[@]}"; do

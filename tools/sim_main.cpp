@@ -198,6 +198,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarelog-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TARELOG_VERSION));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -215,6 +216,7 @@ int main(int argc, char* argv[])
            "sample, while loads are put on (in motion), settle, stay and are taken off; --count "
            "then counts loads."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption formatOption(QStringLiteral("format"), tr("Printout style."), tr("NAME"),
                                           QStringLiteral("ticket"));
     const QCommandLineOption intervalOption(QStringLiteral("interval"),

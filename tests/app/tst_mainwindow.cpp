@@ -3,6 +3,7 @@
 
 #include "advert/AdvertPanel.h"
 #include "advert/WebBrowser2.h"
+#include "app/AboutDlg.h"
 #include "app/CommandIds.h"
 #include "app/StatusLine.h"
 #include "app/TarelogApp.h"
@@ -708,6 +709,43 @@ private slots:
         QLocale::setDefault(QLocale::c());
         QVERIFY2(yesText.contains(yes), qPrintable(yesText));
         QCOMPARE(connectText, connect);
+    }
+
+    // The about box stays in Chinese in every language, but its licence notice is
+    // in the interface language; its version is the one of CMakeLists.txt.
+    void aboutBox_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("freeSoftware");
+        QTest::newRow("1033") << 1033 << QString("free software");
+        QTest::newRow("2052") << 2052 << QString::fromUtf8("自由软件");
+        QTest::newRow("3076") << 3076 << QString::fromUtf8("自由軟體");
+    }
+    void aboutBox()
+    {
+        QFETCH(int, language);
+        QFETCH(QString, freeSoftware);
+        QFile cmake(qEnvironmentVariable("TARELOG_SOURCE_DIR") + "/CMakeLists.txt");
+        QVERIFY(cmake.open(QIODevice::ReadOnly));
+        const QRegularExpressionMatch version =
+            QRegularExpression(R"(project\(Tarelog VERSION (\d+\.\d+\.\d+))").match(cmake.readAll());
+        QVERIFY(version.hasMatch());
+
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLanguage, language);
+        QCOMPARE(CTarelogApp::InstallLanguage(*m_store), language);
+        CAboutDlg about;
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(about.windowTitle(), QString::fromUtf8("关于 Tarelog"));
+        QStringList texts;
+        for (const QLabel* label : about.findChildren<QLabel*>())
+            texts << label->text();
+        QVERIFY2(texts.join('\n').contains(QString::fromUtf8("%1 版").arg(version.captured(1))),
+                 qPrintable(texts.join('\n')));
+        const QLabel* licence = about.findChild<QLabel*>("licence");
+        QVERIFY(licence);
+        QVERIFY2(licence->text().contains(freeSoftware), qPrintable(licence->text()));
+        QVERIFY(licence->text().contains("GPL-3.0-or-later"));
+        QVERIFY(licence->text().contains("https://www.gnu.org/licenses/gpl-3.0.html"));
     }
 
     // The operator's connect flow through the panel, on a pseudo-terminal mapped to COM4.

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "PgTestCluster.h"
 
-#include "store/ForwardMark.h"
+#include "store/FileIdentity.h"
+#include "store/ForwardJournal.h"
 #include "store/Readings.h"
 #include "store/ServerForwarder.h"
 #include "store/ServerReadings.h"
@@ -187,9 +188,10 @@ private slots:
         for (auto& f : forwarders)
             QTRY_VERIFY_WITH_TIMEOUT(settled(*f), 20000);
         for (auto& f : forwarders)
-            QCOMPARE(f->attempts(), 1);
+            QVERIFY2(f->attempts() == 1, qPrintable(f->state().error));
         QCOMPARE(psql("select count(*), count(distinct Station) from SaveData"), QString("12|6"));
-        QCOMPARE(psql("select count(*) from pg_indexes where tablename='savedata'"), QString("4"));
+        QCOMPARE(psql("select count(*) from pg_indexes where tablename='savedata'"), QString("5"));
+        QCOMPARE(psql("select count(*) from Stations"), QString("6"));
         // Once made, a station that may not create tables still uses it.
         PgConnection conn = connect();
         SPgError error;
@@ -320,7 +322,7 @@ private slots:
 
         QVERIFY(DeleteServerReadings(conn.get(), ids, &deleted, &error));
         QCOMPARE(deleted, 2);
-        QCOMPARE(psql("select count(*) from SaveData"), QString("3"));
+        QCOMPARE(psql("select count(*) from SaveData where DeletedAt is null"), QString("3"));
     }
 
     // Two stations logging at once: every reading on the server once, under its station.
@@ -403,34 +405,18 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(f.attempts() >= 3, 10000);
     }
 
-    // The mark in the file lags the server (a crash after the server took a
-    // batch, before the mark was written): what the server has is not stored twice.
-    void markBehindTheServer()
+    // Killed in the middle of a batch, or right after the server committed one
+    // (before the forwarder did anything else), and started again: no reading
+    // twice, none lost.
+    void killedAndStartedAgain_data()
     {
-        SStation station(file(QStringLiteral("s")));
-        station.addMany(40, QStringLiteral("r"));
-        const CServerForwarder::SOptions o = options(station.file, QStringLiteral("s"));
-        {
-            CServerForwarder f;
-            f.start(o);
-            QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
-        }
-        qint64 mark = 0;
-        QCOMPARE(ReadForwardMark(station.db.get(), o.server, o.station, &mark), 0);
-        QCOMPARE(mark, 40);
-        QCOMPARE(WriteForwardMark(station.db.get(), o.server, o.station, 10), 0);
-        station.addMany(5, QStringLiteral("r"));
-
-        CServerForwarder f;
-        f.start(o);
-        QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
-        QCOMPARE(psql("select count(*), count(distinct LocalID), max(LocalID) from SaveData"),
-                 QString("45|45|45"));
+        QTest::addColumn<qint64>("killAt");
+        QTest::newRow("in the middle of a batch") << qint64(0);
+        QTest::newRow("right after the server's commit") << qint64(2000);
     }
-
-    // Killed in the middle of a backlog and started again: no reading twice, none lost.
-    void killedMidBatch()
+    void killedAndStartedAgain()
     {
+        QFETCH(qint64, killAt);
         constexpr int kReadings = 20000;
         SStation station(file(QStringLiteral("s")));
         station.addMany(kReadings, QStringLiteral("r"));
@@ -442,13 +428,21 @@ private slots:
         }
         QProcess helper;
         helper.setProcessChannelMode(QProcess::ForwardedChannels);
-        helper.start(QStringLiteral(FORWARD_HELPER),
-                     {o.databaseFile, o.server, o.station, QStringLiteral("50")});
+        QStringList args{o.databaseFile, o.server, o.station, QStringLiteral("50")};
+        if (killAt > 0)
+            args << QString::number(killAt);
+        helper.start(QStringLiteral(FORWARD_HELPER), args);
         QVERIFY(helper.waitForStarted());
         int onServer = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((onServer = psql("select count(*) from SaveData").toInt()) > 0, 20000);
-        ::kill(static_cast<pid_t>(helper.processId()), SIGKILL);
-        QVERIFY(helper.waitForFinished());
+        if (killAt == 0) {
+            QTRY_VERIFY_WITH_TIMEOUT((onServer = psql("select count(*) from SaveData").toInt()) > 0, 20000);
+            ::kill(static_cast<pid_t>(helper.processId()), SIGKILL);
+        }
+        QVERIFY(helper.waitForFinished(60000));
+        QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+        onServer = psql("select count(*) from SaveData").toInt();
+        if (killAt > 0)
+            QCOMPARE(qint64(onServer), killAt); // the batch that held it was committed, nothing after it
         QVERIFY2(onServer < kReadings, "the helper ended its backlog before it could be killed");
 
         CServerForwarder f;
@@ -458,25 +452,335 @@ private slots:
                  QString("20000|20000|1|20000"));
     }
 
-    // Another file under the same station name: its readings are not taken for
-    // the ones the server holds, and nothing is overwritten.
-    void sameStationNameElsewhereIsRefused()
+    // A second Tarelog.db under a name another file holds, its IDs partly the
+    // same as the other's: nothing of it reaches the server, the message names
+    // the other's host, and the real station goes on.
+    void secondFileUnderATakenName()
     {
-        SStation first(file(QStringLiteral("first"))), second(file(QStringLiteral("second")));
-        first.addMany(3, QStringLiteral("first"));
-        second.addMany(3, QStringLiteral("second"));
+        SStation real(file(QStringLiteral("real"))), other(file(QStringLiteral("other")));
+        real.addMany(5, QStringLiteral("real"));
+        other.addMany(8, QStringLiteral("other"));
+        CServerForwarder::SOptions ro = options(real.file, QStringLiteral("line1"));
+        ro.host = QStringLiteral("pc-real");
+        CServerForwarder fr;
+        fr.start(ro);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(fr), 20000);
+
+        CServerForwarder::SOptions oo = options(other.file, QStringLiteral("line1"));
+        oo.host = QStringLiteral("pc-other");
+        CServerForwarder fo;
+        fo.start(oo);
+        QTRY_COMPARE_WITH_TIMEOUT(fo.state().status, SServerState::Refused, 20000);
+        const SServerState refused = fo.state();
+        QVERIFY2(refused.error.contains(QStringLiteral("pc-real")), qPrintable(refused.error));
+        QVERIFY2(refused.error.contains(QDate::currentDate().toString(Qt::ISODate)),
+                 qPrintable(refused.error));
+        QCOMPARE(refused.holder.file, FileIdentity(real.db.get()));
+        QCOMPARE(refused.holder.host, QStringLiteral("pc-real"));
+        QCOMPARE(refused.waiting, 8);
+        QCOMPARE(psql("select count(*) from Stations"), QString("1"));
+
+        real.addMany(3, QStringLiteral("later"));
+        fr.nudge();
+        QTRY_VERIFY_WITH_TIMEOUT(settled(fr) && fr.state().waiting == 0, 20000);
+        QCOMPARE(
+            psql("select string_agg(Line0Data, ',' order by LocalID), count(distinct FileID), min(Station), "
+                 "max(Station) from SaveData"),
+            QString("real1,real2,real3,real4,real5,later1,later2,later3|1|line1|line1"));
+        QCOMPARE(fo.attempts(), 1); // a refusal is not tried again at once
+    }
+
+    // A new station name, a new host name (which is the default name), or the
+    // connection string written another way: the server knows the file, nothing
+    // goes twice, and the next readings carry the name now given.
+    void nothingSentTwice_data()
+    {
+        QTest::addColumn<QString>("station");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<QString>("serverSuffix");
+        QTest::newRow("station renamed") << "south"
+                                         << "pc-1"
+                                         << "";
+        QTest::newRow("new host name") << "pc-2"
+                                       << "pc-2"
+                                       << "";
+        QTest::newRow("connection string with a timeout") << "pc-1"
+                                                          << "pc-1"
+                                                          << " connect_timeout=5";
+        QTest::newRow("same string, keywords reordered") << "pc-1"
+                                                         << "pc-1"
+                                                         << "@reorder";
+    }
+    void nothingSentTwice()
+    {
+        QFETCH(QString, station);
+        QFETCH(QString, host);
+        QFETCH(QString, serverSuffix);
+        SStation s(file(QStringLiteral("s")));
+        s.addMany(5, QStringLiteral("r"));
+        CServerForwarder::SOptions first = options(s.file, QStringLiteral("pc-1"));
+        first.host = QStringLiteral("pc-1");
         {
             CServerForwarder f;
-            f.start(options(first.file, QStringLiteral("same")));
+            f.start(first);
             QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
         }
+        s.addMany(2, QStringLiteral("n"));
+        CServerForwarder::SOptions second = first;
+        second.station = station;
+        second.host = host;
+        if (serverSuffix == QLatin1String("@reorder")) {
+            QStringList words = second.server.split(QLatin1Char(' '));
+            std::reverse(words.begin(), words.end());
+            second.server = words.join(QLatin1Char(' '));
+        } else
+            second.server += serverSuffix;
+        QCOMPARE(second.server != first.server, !serverSuffix.isEmpty());
         CServerForwarder f;
-        f.start(options(second.file, QStringLiteral("same")));
-        QTRY_COMPARE_WITH_TIMEOUT(f.state().status, SServerState::Refused, 20000);
-        QVERIFY2(f.state().error.contains(QStringLiteral("another Tarelog.db")), qPrintable(f.state().error));
-        QCOMPARE(f.state().waiting, 3);
-        QCOMPARE(psql("select string_agg(Line0Data, ',' order by LocalID) from SaveData"),
-                 QString("first1,first2,first3"));
+        f.start(second);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+        QCOMPARE(psql("select count(*), count(distinct LocalID) from SaveData"), QString("7|7"));
+        QCOMPARE(psql("select string_agg(Station, ',' order by LocalID) from SaveData"),
+                 QString("pc-1,pc-1,pc-1,pc-1,pc-1,%1,%1").arg(station));
+        QCOMPARE(psql("select Station, Host from Stations"), QString("%1|%2").arg(station, host));
+        const bool renamed = station != QLatin1String("pc-1");
+        QCOMPARE(f.state().renamedFrom, renamed ? QStringLiteral("pc-1") : QString());
+        QCOMPARE(psql("select string_agg(Event || ':' || coalesce(Previous, ''), ',' order by ID) from "
+                      "StationEvents"),
+                 renamed ? QStringLiteral("registered:,renamed:pc-1") : QStringLiteral("registered:"));
+    }
+
+    // A new PC with a new Tarelog.db takes the place of the old one: refused
+    // until the operator confirms, then its readings go on under the station's
+    // name after the old one's, and the old file is the one refused.
+    void replacedPc()
+    {
+        SStation old(file(QStringLiteral("old"))), fresh(file(QStringLiteral("new")));
+        old.addMany(3, QStringLiteral("old"));
+        CServerForwarder::SOptions oo = options(old.file, QStringLiteral("north"));
+        oo.host = QStringLiteral("old-pc");
+        {
+            CServerForwarder f;
+            f.start(oo);
+            QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+        }
+        fresh.addMany(2, QStringLiteral("new"));
+        CServerForwarder::SOptions no = options(fresh.file, QStringLiteral("north"));
+        no.host = QStringLiteral("new-pc");
+        QUuid holder;
+        {
+            CServerForwarder f;
+            f.start(no);
+            QTRY_COMPARE_WITH_TIMEOUT(f.state().status, SServerState::Refused, 20000);
+            holder = f.state().holder.file;
+            QCOMPARE(holder, FileIdentity(old.db.get()));
+        }
+        QCOMPARE(psql("select count(*) from SaveData"), QString("3"));
+
+        no.takeOverFrom = holder;
+        CServerForwarder f;
+        f.start(no);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+        fresh.addMany(1, QStringLiteral("next"));
+        f.nudge();
+        QTRY_COMPARE_WITH_TIMEOUT(psql("select count(*) from SaveData"), QString("6"), 20000);
+        QCOMPARE(psql("select string_agg(Station || ':' || Line0Data, ',' order by ID) from SaveData"),
+                 QString("north:old1,north:old2,north:old3,north:new1,north:new2,north:next1"));
+        QCOMPARE(psql("select Event, Previous, Host from StationEvents where Event='replaced'"),
+                 QString("replaced|%1|new-pc").arg(holder.toString(QUuid::WithoutBraces)));
+
+        CServerForwarder again;
+        again.start(oo);
+        QTRY_COMPARE_WITH_TIMEOUT(again.state().status, SServerState::Refused, 20000);
+        QVERIFY2(again.state().error.contains(QStringLiteral("new-pc")), qPrintable(again.state().error));
+    }
+
+    // A reading deleted on the server stays deleted, whatever is sent again, and
+    // the station that weighed it notes it.
+    void deletedStaysDeleted()
+    {
+        SStation s(file(QStringLiteral("s")));
+        s.addMany(5, QStringLiteral("r"));
+        const CServerForwarder::SOptions o = options(s.file, QStringLiteral("s"));
+        CServerForwarder f;
+        f.start(o);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+
+        PgConnection conn = connect();
+        SPgError error;
+        qint64 deleted = 0;
+        const QList<qint64> ids{psql("select ID from SaveData where LocalID=2").toLongLong(),
+                                psql("select ID from SaveData where LocalID=4").toLongLong()};
+        QVERIFY(DeleteServerReadings(conn.get(), ids, &deleted, &error));
+        QCOMPARE(deleted, 2);
+
+        // Sent again, as after an answer that was lost: taken, and left deleted.
+        CCellTable rows;
+        QCOMPARE(SelectReadingsToForward(s.db.get(), 0, 100, rows), 0);
+        SServerBatch batch;
+        batch.file = FileIdentity(s.db.get());
+        SBatchResult result;
+        QVERIFY2(SendServerBatch(conn.get(), batch, rows, &result, &error), qPrintable(error.message));
+        QCOMPARE(result.taken.size(), 5);
+        QCOMPARE(psql("select string_agg(LocalID || ':' || coalesce(Line0Data, '-'), ',' order by LocalID), "
+                      "count(DeletedAt) from SaveData"),
+                 QString("1:r1,2:-,3:r3,4:-,5:r5|2"));
+        Rows found;
+        QVERIFY(SearchServerReadings(conn.get(), "2024-05-06", "2024-05-06", {}, {}, collect(found), &error));
+        QCOMPARE(firstValues(found), QStringList({"r1", "r3", "r5"}));
+
+        // The station's file learns of it at the forwarder's next look.
+        const auto noted = [&] {
+            CCellTable cells;
+            int n = 0;
+            DbGetTable(s.db.get(),
+                       QStringLiteral("select group_concat(LocalID) from ServerNotes where Kind=2"), cells,
+                       &n);
+            return cells.at(1);
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(noted(), QStringLiteral("2,4"), 20000);
+    }
+
+    // A reading the server cannot take is set aside with the server's reason;
+    // the others arrive in order, and it is tried again at the next start.
+    void readingSetAside_data()
+    {
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("constraint");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("Chinese text in a LATIN1 database") << "LATIN1"
+                                                           << ""
+                                                           << "LATIN1";
+        QTest::newRow("a check an administrator added")
+            << "UTF8"
+            << "alter table SaveData add constraint no_bad check (Line0Data <> 'bad')"
+            << "no_bad";
+    }
+    void readingSetAside()
+    {
+        QFETCH(QString, encoding);
+        QFETCH(QString, constraint);
+        QFETCH(QString, reason);
+        bool ok = false;
+        m_database += QStringLiteral("_") + encoding.toLower();
+        m_cluster.psql(QStringLiteral("create database %1 encoding '%2' lc_collate 'C' lc_ctype 'C' template "
+                                      "template0")
+                           .arg(m_database, encoding),
+                       &ok);
+        QVERIFY(ok);
+        {
+            PgConnection conn = connect();
+            SPgError error;
+            QVERIFY(CreateServerTable(conn.get(), &error));
+        }
+        if (!constraint.isEmpty())
+            psql(constraint);
+        const QString bad =
+            encoding == QLatin1String("LATIN1") ? QString::fromUtf8("中文") : QStringLiteral("bad");
+        SStation s(file(QStringLiteral("s")));
+        s.add(reading("2024-05-06 10:00:00", "a1"));
+        s.add(reading("2024-05-06 10:00:01", bad));
+        s.add(reading("2024-05-06 10:00:02", QString::fromUtf8("café")));
+        const CServerForwarder::SOptions o = options(s.file, QStringLiteral("s"));
+        {
+            CServerForwarder f;
+            f.start(o);
+            QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+            s.add(reading("2024-05-06 10:00:03", "a4"));
+            f.nudge();
+            QTRY_VERIFY_WITH_TIMEOUT(settled(f) && psql("select count(*) from SaveData") == "3", 20000);
+            QCOMPARE(f.state().setAside, 1);
+            QVERIFY2(f.state().setAsideReason.contains(reason), qPrintable(f.state().setAsideReason));
+            QCOMPARE(
+                psql("set client_encoding='UTF8'; select string_agg(LocalID || ':' || Line0Data, ',' order "
+                     "by LocalID) from SaveData"),
+                QString::fromUtf8("1:a1,3:café,4:a4"));
+        }
+        // Still refused at the next start; taken once the server's side is mended.
+        CServerForwarder again;
+        again.start(o);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(again), 20000);
+        QCOMPARE(again.state().setAside, 1);
+        again.stop();
+        if (constraint.isEmpty())
+            return;
+        psql(QStringLiteral("alter table SaveData drop constraint no_bad"));
+        again.start(o);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(again) && again.state().setAside == 0, 20000);
+        QCOMPARE(psql("select string_agg(LocalID || ':' || Line0Data, ',' order by ID) from SaveData"),
+                 QString::fromUtf8("1:a1,3:café,4:a4,2:bad"));
+    }
+
+    // A server table of the version that keyed readings by station name: it is
+    // brought up to date, and its rows become the file's that sent them (nothing
+    // twice), but not another file's under the same name (nothing lost).
+    void tableOfAnEarlierVersion_data()
+    {
+        QTest::addColumn<bool>("sameFile");
+        QTest::newRow("the file that sent them") << true;
+        QTest::newRow("another file under the name") << false;
+    }
+    void tableOfAnEarlierVersion()
+    {
+        QFETCH(bool, sameFile);
+        psql("CREATE TABLE SaveData(ID bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,Station text NOT NULL,"
+             "LocalID bigint NOT NULL,AddTime text COLLATE \"C\" NOT NULL,Line0Data text,Line1Data text,"
+             "Line2Data text,Line3Data text,Line4Data text,Line5Data text,Line6Data text,Line7Data text,"
+             "Line8Data text,Line9Data text,UserVar1 text,UserVar2 text,UserVar3 text,UserVar4 text,"
+             "UserVar5 text,remark text,UNIQUE (Station, LocalID));"
+             "CREATE INDEX SaveData_AddTime ON SaveData(AddTime);"
+             "CREATE INDEX SaveData_Station_AddTime ON SaveData(Station, AddTime)");
+        SStation s(file(QStringLiteral("s")));
+        s.addMany(3, QStringLiteral("r"));
+        psql(QStringLiteral(
+                 "insert into SaveData(Station,LocalID,AddTime,Line0Data,Line1Data) select 'north', g, "
+                 "'2024-05-06 10:00:00', '%1' || g, 'secret' from generate_series(1, 3) g")
+                 .arg(sameFile ? QStringLiteral("r") : QStringLiteral("other")));
+        s.addMany(2, QStringLiteral("n"));
+        CServerForwarder f;
+        f.start(options(s.file, QStringLiteral("north")));
+        QTRY_VERIFY_WITH_TIMEOUT(settled(f), 20000);
+        QCOMPARE(psql("select count(*) from pg_constraint where conname='savedata_station_localid_key'"),
+                 QString("0"));
+        if (sameFile) {
+            QCOMPARE(psql("select string_agg(Line0Data, ',' order by LocalID), count(distinct FileID), "
+                          "count(*) filter (where FileID is null) from SaveData"),
+                     QString("r1,r2,r3,n1,n2|1|0"));
+        } else {
+            QCOMPARE(
+                psql("select string_agg(Line0Data, ',' order by ID), count(*) filter (where FileID is null) "
+                     "from SaveData"),
+                QString("other1,other2,other3,r1,r2,r3,n1,n2|3"));
+        }
+    }
+
+    // Stations in different time zones: the server orders their readings as they
+    // were weighed, and keeps each one's offset and when it arrived.
+    void stationsInOtherZones()
+    {
+        SStation east(file(QStringLiteral("east"))), west(file(QStringLiteral("west")));
+        east.add(reading("2024-05-06 20:00:00", "shanghai 12:00 UTC"));
+        west.add(reading("2024-05-06 09:00:00", "new york 13:00 UTC"));
+        west.add(reading("2024-05-06 07:30:00", "new york 11:30 UTC"));
+        CServerForwarder::SOptions eo = options(east.file, QStringLiteral("east"));
+        eo.zone = QTimeZone("Asia/Shanghai");
+        CServerForwarder::SOptions wo = options(west.file, QStringLiteral("west"));
+        wo.zone = QTimeZone("America/New_York");
+        QVERIFY(eo.zone.isValid() && wo.zone.isValid());
+        CServerForwarder fe, fw;
+        fe.start(eo);
+        fw.start(wo);
+        QTRY_VERIFY_WITH_TIMEOUT(settled(fe) && settled(fw), 20000);
+        PgConnection conn = connect();
+        Rows found;
+        SPgError error;
+        QVERIFY(SearchServerReadings(conn.get(), "2024-05-06", "2024-05-06", {}, {}, collect(found), &error));
+        QCOMPARE(firstValues(found),
+                 QStringList({"new york 11:30 UTC", "shanghai 12:00 UTC", "new york 13:00 UTC"}));
+        QCOMPARE(psql("select string_agg(UtcOffset::text, ',' order by WeighedAt) from SaveData"),
+                 QString("-14400,28800,-14400"));
+        QCOMPARE(psql("select count(*) from SaveData where ReceivedAt > now() - interval '5 minutes'"),
+                 QString("3"));
     }
 
     // A role that may not insert: the refusal is shown and not tried again at every reading.

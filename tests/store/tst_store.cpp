@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/FileIdentity.h"
 #include "store/Readings.h"
 #include "store/TextCodec.h"
 
@@ -375,6 +376,42 @@ private slots:
     }
 
     // Another connection holding the file briefly does not lose a reading.
+    // The file's identity is made once, the same for every connection however
+    // many ask at once, and kept across a reopen; another file gets another.
+    void fileIdentity()
+    {
+        const QString file = m_dir.filePath("identity.db");
+        QFile::remove(file);
+        std::vector<QUuid> seen(4);
+        std::vector<std::thread> askers;
+        for (size_t i = 0; i < seen.size(); ++i)
+            askers.emplace_back([&, i] {
+                DbConnection db = DbOpen(file);
+                seen[i] = FileIdentity(db.get());
+            });
+        for (std::thread& t : askers)
+            t.join();
+        QVERIFY(!seen[0].isNull());
+        for (const QUuid& id : seen)
+            QCOMPARE(id, seen[0]);
+        {
+            DbConnection again = DbOpen(file);
+            QCOMPARE(FileIdentity(again.get()), seen[0]);
+        }
+        {
+            DbConnection db = DbOpen(file);
+            CCellTable cells;
+            QCOMPARE(DbGetTable(db.get(), "select count(*) from FileIdentity", cells), 0);
+            QCOMPARE(cells.at(1), QStringLiteral("1"));
+        }
+        const QUuid other = FileIdentity(m_db.get());
+        QVERIFY(!other.isNull());
+        QVERIFY(other != seen[0]);
+        int rc = 0;
+        QVERIFY(FileIdentity(nullptr, &rc).isNull());
+        QVERIFY(rc != 0);
+    }
+
     void busyFileWaits()
     {
         DbConnection other = DbOpen(m_dir.filePath("Tarelog.db"));
