@@ -213,6 +213,10 @@ bool prepareDemo(QProcess& scale, bool requestOnly, bool stream, QString& port, 
         capture.stable.unstableMarker = QStringLiteral("US");
     }
     SaveCaptureSetting(store, capture);
+    // The stream's reading is one weight: one column, named, instead of the ticket's five.
+    store.WriteProfileInt(Keys::kSection, Keys::kDataLines, stream ? 1 : 5);
+    store.WriteProfileString(Keys::kSection, Keys::lineName(0),
+                             stream ? QStringLiteral("Weight") : QString());
     const QString simulator = CTarelogApp::SimulatorPath();
     if (simulator.isEmpty()) {
         error = QStringLiteral("the virtual scale tarelog-sim is not beside the program");
