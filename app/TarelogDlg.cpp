@@ -985,6 +985,10 @@ void CTarelogDlg::OnSettings()
     const int codePageBefore = encoding.stored;
     if (dlg.exec() != QDialog::Accepted)
         return;
+    QList<SSettingChange> changes;
+    if (dlg.capture().mode != m_capture.mode)
+        changes.append(
+            {Keys::kCaptureMode, QString::number(m_capture.mode), QString::number(dlg.capture().mode)});
     if (dlg.capture() != m_capture) {
         m_capture = dlg.capture();
         SaveCaptureSetting(m_store, m_capture);
@@ -996,7 +1000,7 @@ void CTarelogDlg::OnSettings()
     // What decides what is stored changes in the audit trail, never silently.
     if (m_db)
         RecordSettingChanges(m_db.get(),
-                             StoredSettingChanges(before, layout, codePageBefore, encoding.stored));
+                             changes + StoredSettingChanges(before, layout, codePageBefore, encoding.stored));
     m_decoder.setCodePage(ScaleCodePage(encoding.stored, language, QLocale::system()));
     BuildColumns();
     FillTodayList();
