@@ -476,6 +476,17 @@ void CMFCListCtrlEx::AddEditor(const SEditCtrl& editor)
     viewport()->update();
 }
 
+bool CMFCListCtrlEx::ReplaceEditor(const SEditCtrl& editor)
+{
+    for (SEditCtrl& e : m_editors) {
+        if (e.row == editor.row && e.column == editor.column) {
+            e = editor;
+            return true;
+        }
+    }
+    return false;
+}
+
 const SEditCtrl* CMFCListCtrlEx::FindEditor(int row, int column) const
 {
     for (const SEditCtrl& editor : m_editors) {

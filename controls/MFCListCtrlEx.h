@@ -154,6 +154,8 @@ public:
     // Cell editors. The first record of a cell counts; a record for kAnyRow
     // serves every row of its column.
     void AddEditor(const SEditCtrl& editor);
+    // Replaces the first record of the same row and column; false when there is none.
+    bool ReplaceEditor(const SEditCtrl& editor);
     const QList<SEditCtrl>& editors() const { return m_editors; }
     const SEditCtrl* FindEditor(int row, int column) const;
     // The cell most recently left-clicked, and the editor open on it (none

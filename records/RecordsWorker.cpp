@@ -134,6 +134,28 @@ void CRecordsWorker::checkIntegrity()
         Qt::QueuedConnection);
 }
 
+void CRecordsWorker::listParameterValues()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            // Each a pass over the whole file: here, never on the window's thread.
+            QList<QStringList> values;
+            for (int k = 1; k <= kUserParamCount; ++k) {
+                CCellTable cells;
+                int rows = 0;
+                QStringList list;
+                if (SelectParameterValues(m_db, k, cells, &rows) == 0)
+                    for (int r = 0; r < rows; ++r)
+                        if (const QString v = cells.cell(r, 0); !v.isEmpty())
+                            list << v;
+                values << list;
+            }
+            emit parameterValuesListed(values);
+        },
+        Qt::QueuedConnection);
+}
+
 void CRecordsWorker::wait()
 {
     QMetaObject::invokeMethod(

@@ -82,6 +82,8 @@ public:
     void correctReading(qint64 id, const QString& column, const QString& value, const QString& reason);
     // Checks the seals and the audit trail of the file.
     void checkIntegrity();
+    // The values each operator parameter has had, for the correction editors' lists.
+    void listParameterValues();
     // Blocks until every job given so far has ended (a search being stopped ends at once).
     void wait();
 
@@ -106,6 +108,8 @@ signals:
     void marksFound(int search, const QList<SAuditEntry>& marks);
     void readingCorrected(int rc, qint64 id, const QString& column, const QString& error);
     void integrityChecked(const SIntegrityReport& report);
+    // values[k]: the distinct non-empty values of UserVar<k + 1>.
+    void parameterValuesListed(const QList<QStringList>& values);
 
 private:
     void runSearch(int number, const QString& from, const QString& to, const QString& keyword,

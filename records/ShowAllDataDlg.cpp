@@ -185,6 +185,12 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     connect(&m_worker, &CRecordsWorker::integrityChecked, this, &CShowAllDataDlg::onIntegrityChecked);
     connect(m_list, &CMFCListCtrlEx::cellEdited, this, &CShowAllDataDlg::onCellEdited);
     connect(m_showDeleted, &QCheckBox::toggled, this, [this] { RunSearch(QString()); });
+    connect(&m_worker, &CRecordsWorker::parameterValuesListed, this,
+            [this](const QList<QStringList>& values) {
+                m_parameterValues = values;
+                if (!isServerView())
+                    addCorrectionEditors();
+            });
     if (m_source) {
         connect(&m_worker, &CRecordsWorker::stationsListed, this, &CShowAllDataDlg::onStationsListed);
         connect(m_source, &QComboBox::currentIndexChanged, this, &CShowAllDataDlg::onSourceChanged);
@@ -208,6 +214,7 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
         m_notesReady = CreateServerNotesTable(m_db.get()) == 0;
     m_worker.setConnection(m_db.get());
     RunSearch(QString());
+    m_worker.listParameterValues();
 }
 
 CShowAllDataDlg::~CShowAllDataDlg()
@@ -600,18 +607,16 @@ void CShowAllDataDlg::addCorrectionEditors()
             editor.kind = SEditCtrl::SingleLineEdit;
         } else {
             // The values the parameter had before, to choose from; free text allowed.
+            // ("$" separates the choices: a value holding one is typed, not chosen.)
             editor.kind = SEditCtrl::EditableCombo;
-            DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
-            CCellTable values;
-            int rows = 0;
             QStringList choices;
-            if (SelectParameterValues(db.get(), column.right(1).toInt(), values, &rows) == 0)
-                for (int r = 0; r < rows; ++r)
-                    if (!values.cell(r, 0).isEmpty())
-                        choices << values.cell(r, 0).remove(QLatin1Char('$'));
+            for (const QString& v : m_parameterValues.value(column.right(1).toInt() - 1))
+                if (!v.contains(QLatin1Char('$')))
+                    choices << v;
             editor.choices = choices.join(QLatin1Char('$'));
         }
-        m_list->AddEditor(editor);
+        if (!m_list->ReplaceEditor(editor))
+            m_list->AddEditor(editor);
     }
 }
 
@@ -663,8 +668,9 @@ void CShowAllDataDlg::onReadingCorrected(int rc, qint64 id, const QString& colum
         emit readingCorrected(false);
         return;
     }
-    // The mark and its tip come with the file's marks, read again.
-    Q_UNUSED(column);
+    // The mark and its tip come with the file's marks, read again; a new value joins the choices.
+    if (column.startsWith(QLatin1String("UserVar")))
+        m_worker.listParameterValues();
     QList<SAuditEntry> history;
     DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
     if (SelectReadingMarks(db.get(), &history) == 0)

@@ -172,4 +172,6 @@ private:
     qint64 m_correctedId = 0;
     int m_correctedColumn = -1;
     QString m_correctedBefore;
+    // The values each parameter has had, offered by its correction editor.
+    QList<QStringList> m_parameterValues;
 };

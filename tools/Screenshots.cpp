@@ -6,6 +6,8 @@
 #include "app/TarelogDlg.h"
 #include "capture/PrintoutHistory.h"
 #include "controls/ComboBoxMy.h"
+#include "integrity/HistoryDlg.h"
+#include "integrity/ReasonDlg.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "settings/Language.h"
@@ -13,10 +15,13 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
+#include "store/AuditTrail.h"
 #include "store/Readings.h"
+#include "store/Seals.h"
 #include "tools/ScaleSimulator.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -68,6 +73,11 @@ void seed(CSettingsStore& store)
         r.userVar[2] = i % 2 ? QStringLiteral("Ann") : QStringLiteral("Li Wei");
         InsertReading(db.get(), r);
     }
+    // A correction and a reading deleted but kept, so the records show their marks.
+    CorrectReading(db.get(), 3, QStringLiteral("UserVar1"), QStringLiteral("A-1025"),
+                   QStringLiteral("typed the wrong batch"));
+    store.WriteProfileInt(Keys::kSection, Keys::kKeepDeleted, 1);
+    DeleteReadings(db.get(), {5}, {QStringLiteral("spilled on the pan"), true});
 }
 
 } // namespace
@@ -142,9 +152,33 @@ int main(int argc, char* argv[])
         connectPanel.show();
         save(connectPanel, QStringLiteral("%1/connect_%2.png").arg(out, suffix));
 
-        CShowAllDataDlg browser(layout, lang, &dlg);
+        CShowAllDataDlg browser(layout, lang, &dlg, &store);
+        browser.showDeletedBox()->setChecked(true);
         browser.show();
+        settle(500); // the search and the marks
         save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
+
+        // A correction asks why; a reading's history shows every value it had.
+        CReasonDlg reason(
+            QCoreApplication::translate("CShowAllDataDlg", "Correct %1 of reading %2\nfrom “%3”\nto “%4”?")
+                .arg(QString::fromUtf8("Batch 批次"))
+                .arg(3)
+                .arg(QStringLiteral("A-1024"), QStringLiteral("A-1025")),
+            {QStringLiteral("typed the wrong batch")}, true, &browser);
+        reason.setWindowTitle(QCoreApplication::translate("CShowAllDataDlg", "Correct a reading"));
+        reason.show();
+        save(reason, QStringLiteral("%1/correct_%2.png").arg(out, suffix));
+        {
+            DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"));
+            QList<SAuditEntry> entries;
+            SelectReadingHistory(db.get(), 3, &entries);
+            CCellTable cells;
+            DbGetTable(db.get(), QStringLiteral("select AddTime from SaveData where ID=3"), cells);
+            CHistoryDlg history(3, cells.cell(0, 0), SelectReadingSeal(db.get(), 3), entries,
+                                {{QStringLiteral("UserVar1"), QString::fromUtf8("Batch 批次")}}, &browser);
+            history.show();
+            save(history, QStringLiteral("%1/history_%2.png").arg(out, suffix));
+        }
 
         CAboutDlg about(&dlg);
         about.show();

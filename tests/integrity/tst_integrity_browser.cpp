@@ -140,9 +140,13 @@ private slots:
         answer.reason = "typed the wrong batch";
         answerReasons(answerer, answer);
         QSignalSpy corrected(&dlg, &CShowAllDataDlg::readingCorrected);
+        // The parameter's editor offers the values it has had (read off the window's thread).
+        QTRY_COMPARE(list.FindEditor(1, kBatchColumn)->choices, QString("batch A"));
         auto* combo = qobject_cast<CComboBoxExt*>(clickCell(list, 1, kBatchColumn));
         QVERIFY(combo);
         QVERIFY(combo->isEditable());
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->itemText(0), QString("batch A"));
         QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(combo->lineEdit(), "batch B");
         QTest::keyClick(combo->lineEdit(), Qt::Key_Return);
@@ -152,6 +156,8 @@ private slots:
             answer.texts,
             QStringList({QString::fromUtf8("Correct Batch of reading 2\nfrom “batch A”\nto “batch B”?")}));
         QCOMPARE(answer.okBeforeReason, QList<bool>({false}));
+        // The corrected value joins the choices.
+        QTRY_COMPARE(list.FindEditor(0, kBatchColumn)->choices, QString("batch A$batch B"));
 
         DbConnection db = DbOpen("Tarelog.db");
         QList<SAuditEntry> history;
