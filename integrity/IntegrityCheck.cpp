@@ -108,7 +108,7 @@ void checkAudit(const std::vector<SRawAuditEntry>& entries, const QUuid& identit
             continue;
         }
         const QByteArray expected = NextSeal(previous, CanonicalForm(e.fields));
-        const QByteArray stored = QByteArray::fromHex(e.seal);
+        const QByteArray stored = SealFromHex(e.seal);
         bool trusted = true;
         if (expected != stored) {
             if (e.id > lastSeen + 1) {
@@ -177,6 +177,10 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
     STrail trail;
     checkAudit(entries, identity, head, findings, trail);
 
+    CSealHasher hasher;
+    const auto nextSeal = [&hasher](const QByteArray& previous, const QByteArray& form) {
+        return hasher.next(previous, form);
+    };
     QByteArray previous = ReadingChainStart(identity);
     qint64 lastSeen = 0;    // the highest ID met, in the file or in the trail
     qint64 lastChained = 0; // the last link of the chain
@@ -204,8 +208,8 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
             const QByteArray first =
                 asFirstStored(value(*entry, AudContent),
                               corrections == trail.corrections.constEnd() ? nullptr : &*corrections);
-            const QByteArray stored = QByteArray::fromHex(value(*entry, AudReadingSeal));
-            lastReported = first.isEmpty() || NextSeal(previous, first) != stored;
+            const QByteArray stored = SealFromHex(value(*entry, AudReadingSeal));
+            lastReported = first.isEmpty() || nextSeal(previous, first) != stored;
             if (lastReported)
                 findings.add(EIntegrityFinding::Changed, id);
             previous = stored;
@@ -237,18 +241,18 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
             // reading after it tells.
             judgeUnsealed(EIntegrityFinding::NotSealed);
             unsealed = row.id;
-            shouldHave = first.isEmpty() ? std::optional<QByteArray>() : NextSeal(previous, first);
+            shouldHave = first.isEmpty() ? std::optional<QByteArray>() : nextSeal(previous, first);
             lastSeen = std::max(lastSeen, row.id);
             return true;
         }
-        const QByteArray stored = QByteArray::fromHex(row.seal);
-        bool ok = !first.isEmpty() && NextSeal(previous, first) == stored;
-        if (!ok && !first.isEmpty() && shouldHave && NextSeal(*shouldHave, first) == stored) {
+        const QByteArray stored = SealFromHex(row.seal);
+        bool ok = !first.isEmpty() && nextSeal(previous, first) == stored;
+        if (!ok && !first.isEmpty() && shouldHave && nextSeal(*shouldHave, first) == stored) {
             ok = true; // only the seal before it was touched, and that is reported
             judgeUnsealed(EIntegrityFinding::Changed);
         }
         for (size_t i = 0; !ok && !first.isEmpty() && i < movedSeals.size(); ++i)
-            ok = NextSeal(movedSeals[i], first) == stored;
+            ok = nextSeal(movedSeals[i], first) == stored;
         judgeUnsealed(EIntegrityFinding::NotSealed);
         lastReported = false;
         if (!ok) {
@@ -264,7 +268,7 @@ SIntegrityReport CheckIntegrity(CDbConnection* db, const std::function<bool()>& 
             findings.add(EIntegrityFinding::Changed, row.id);
             lastReported = true;
         }
-        shouldHave = ok || first.isEmpty() ? std::optional<QByteArray>() : NextSeal(previous, first);
+        shouldHave = ok || first.isEmpty() ? std::optional<QByteArray>() : nextSeal(previous, first);
         if (!ok) {
             constexpr size_t kMovedSeals = 16;
             if (movedSeals.size() == kMovedSeals)

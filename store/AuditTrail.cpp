@@ -307,7 +307,7 @@ int DeleteReadings(CDbConnection* db, const QList<qint64>& ids, const SDeleteTra
         } else {
             // The entry keeps the reading as it is now, to the byte.
             record.action = kAuditDeleted;
-            record.content = CanonicalForm(ReadingFields(read, 0));
+            ReadingForm(read, 0, &record.content);
             read.reset();
             if (const int w = AppendAuditEntry(db, record); w != 0)
                 return fail(w);

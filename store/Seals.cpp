@@ -6,6 +6,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <charconv>
 
 namespace {
@@ -63,12 +64,17 @@ void AppendCanonicalField(QByteArray& form, QByteArrayView name, QByteArrayView 
 {
     char length[24];
     const auto end = std::to_chars(length, length + sizeof length, value.size()).ptr;
-    form += name;
-    form += '=';
-    form += QByteArrayView(length, end - length);
-    form += ':';
-    form += value;
-    form += '\n';
+    const qsizetype digits = end - length;
+    // One growth and plain copies: a million readings are formed for a check.
+    const qsizetype at = form.size();
+    form.resize(at + name.size() + digits + value.size() + 3);
+    char* out = form.data() + at;
+    out = std::copy_n(name.data(), name.size(), out);
+    *out++ = '=';
+    out = std::copy_n(length, digits, out);
+    *out++ = ':';
+    out = std::copy_n(value.data(), value.size(), out);
+    *out = '\n';
 }
 
 bool ParseCanonicalForm(QByteArrayView form, SealFields* fields)
@@ -96,6 +102,57 @@ bool ParseCanonicalForm(QByteArrayView form, SealFields* fields)
 QByteArray NextSeal(const QByteArray& previous, const QByteArray& canonical)
 {
     return sha256(previous, canonical);
+}
+
+CSealHasher::CSealHasher()
+    : m_md(EVP_MD_fetch(nullptr, "SHA256", nullptr))
+    , m_context(EVP_MD_CTX_new())
+{
+}
+
+CSealHasher::~CSealHasher()
+{
+    EVP_MD_CTX_free(m_context);
+    EVP_MD_free(m_md);
+}
+
+QByteArray CSealHasher::next(const QByteArray& previous, const QByteArray& canonical)
+{
+    if (!m_md || !m_context)
+        return NextSeal(previous, canonical);
+    QByteArray digest(32, Qt::Uninitialized);
+    unsigned int size = 0;
+    const bool ok =
+        EVP_DigestInit_ex(m_context, m_md, nullptr) == 1 &&
+        EVP_DigestUpdate(m_context, previous.data(), static_cast<size_t>(previous.size())) == 1 &&
+        EVP_DigestUpdate(m_context, canonical.data(), static_cast<size_t>(canonical.size())) == 1 &&
+        EVP_DigestFinal_ex(m_context, reinterpret_cast<unsigned char*>(digest.data()), &size) == 1;
+    return ok && size == 32 ? digest : QByteArray();
+}
+
+QByteArray SealFromHex(QByteArrayView hex)
+{
+    const auto nibble = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        return -1;
+    };
+    QByteArray bytes(32, Qt::Uninitialized);
+    if (hex.size() == 64) {
+        for (int i = 0; i < 32; ++i) {
+            const int high = nibble(hex[2 * i]);
+            const int low = nibble(hex[2 * i + 1]);
+            if (high < 0 || low < 0)
+                return QByteArray::fromHex(hex.toByteArray()); // its lenient reading
+            bytes[i] = static_cast<char>(high << 4 | low);
+        }
+        return bytes;
+    }
+    return QByteArray::fromHex(hex.toByteArray());
 }
 
 QByteArray ReadingChainStart(const QUuid& identity)
@@ -127,9 +184,9 @@ int ReadSealHead(CDbConnection* db, SSealHead* head, bool* exists)
     if (rc != kDbRow)
         return rc;
     head->readingId = q.integer(0);
-    head->readingSeal = QByteArray::fromHex(q.bytes(1).toByteArray());
+    head->readingSeal = SealFromHex(q.bytes(1));
     head->auditId = q.integer(2);
-    head->auditSeal = QByteArray::fromHex(q.bytes(3).toByteArray());
+    head->auditSeal = SealFromHex(q.bytes(3));
     *exists = true;
     return 0;
 }
@@ -145,17 +202,17 @@ int WriteSealHead(CDbConnection* db, const SSealHead& head)
     return q.run();
 }
 
-SealFields ReadingFields(const CDbQuery& query, int first)
+void ReadingForm(const CDbQuery& query, int first, QByteArray* form)
 {
     const std::span<const char* const> columns = SealedReadingColumns();
-    SealFields fields;
-    fields.reserve(columns.size() + 1);
-    fields.push_back({QByteArrayLiteral("ID"), query.bytes(first).toByteArray(), query.isNull(first)});
+    form->resize(0);
+    if (!query.isNull(first))
+        AppendCanonicalField(*form, "ID", query.bytes(first));
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = first + 1 + static_cast<int>(i);
-        fields.push_back({QByteArray(columns[i]), query.bytes(c).toByteArray(), query.isNull(c)});
+        if (!query.isNull(c))
+            AppendCanonicalField(*form, columns[i], query.bytes(c));
     }
-    return fields;
 }
 
 QByteArray SealedReadingSelect()
@@ -181,7 +238,9 @@ int SealNewReading(CDbConnection* db, qint64 id)
     const int rc = read.step();
     if (rc != kDbRow)
         return rc == kDbDone ? kSqliteError : rc;
-    const QByteArray seal = NextSeal(head.readingSeal, CanonicalForm(ReadingFields(read, 0)));
+    QByteArray form;
+    ReadingForm(read, 0, &form);
+    const QByteArray seal = NextSeal(head.readingSeal, form);
     read.reset();
     CDbQuery write(db, "update SaveData set Seal=? where ID=?");
     write.bindText(1, seal.toHex());
@@ -226,6 +285,8 @@ int SealOlderReadings(CDbConnection* db, const SealProgress& progress, qint64* s
     qint64 done = 0;
     qint64 last = 0;
     std::vector<std::pair<qint64, QByteArray>> slice;
+    QByteArray form;
+    CSealHasher hasher;
     slice.reserve(kSealSlice);
     if (progress)
         progress(0, total);
@@ -238,7 +299,8 @@ int SealOlderReadings(CDbConnection* db, const SealProgress& progress, qint64* s
         int step;
         while ((step = read.step()) == kDbRow) {
             const qint64 id = read.integer(0);
-            previous = NextSeal(previous, CanonicalForm(ReadingFields(read, 0)));
+            ReadingForm(read, 0, &form);
+            previous = hasher.next(previous, form);
             slice.emplace_back(id, previous.toHex());
             last = id;
         }
@@ -297,18 +359,13 @@ QString SelectReadingSeal(CDbConnection* db, qint64 id)
 
 int ForEachRawReading(CDbConnection* db, const std::function<bool(const SRawReading&)>& visit)
 {
-    const std::span<const char* const> columns = SealedReadingColumns();
-    const int count = static_cast<int>(columns.size());
+    const int count = static_cast<int>(SealedReadingColumns().size());
     CDbQuery q(db, SealedReadingSelect() + ",Seal,Deleted from SaveData order by ID");
     SRawReading row;
     int rc;
     while ((rc = q.step()) == kDbRow) {
         row.id = q.integer(0);
-        row.canonical.resize(0);
-        AppendCanonicalField(row.canonical, "ID", q.bytes(0));
-        for (int c = 0; c < count; ++c)
-            if (!q.isNull(c + 1))
-                AppendCanonicalField(row.canonical, columns[static_cast<size_t>(c)], q.bytes(c + 1));
+        ReadingForm(q, 0, &row.canonical);
         row.seal = q.isNull(count + 1) ? QByteArray() : q.bytes(count + 1).toByteArray();
         row.deleted = !q.isNull(count + 2);
         if (!visit(row))

@@ -45,6 +45,25 @@ void AppendCanonicalField(QByteArray& form, QByteArrayView name, QByteArrayView 
 bool ParseCanonicalForm(QByteArrayView form, SealFields* fields);
 // SHA-256 over previous (32 bytes) and canonical; 32 bytes.
 QByteArray NextSeal(const QByteArray& previous, const QByteArray& canonical);
+// NextSeal for many links in a row (sealing or checking a whole file): the
+// digest is looked up once and its context kept. One thread at a time.
+struct evp_md_st;
+struct evp_md_ctx_st;
+class CSealHasher
+{
+public:
+    CSealHasher();
+    ~CSealHasher();
+    CSealHasher(const CSealHasher&) = delete;
+    CSealHasher& operator=(const CSealHasher&) = delete;
+    QByteArray next(const QByteArray& previous, const QByteArray& canonical);
+
+private:
+    evp_md_st* m_md = nullptr;
+    evp_md_ctx_st* m_context = nullptr;
+};
+// A seal as the file holds it (hexadecimal) to its 32 bytes; read as QByteArray::fromHex reads.
+QByteArray SealFromHex(QByteArrayView hex);
 // Where the chains of a file start: SHA-256 of "Tarelog readings\n" (or "Tarelog
 // audit\n") and the file's identity in its lowercase 8-4-4-4-12 form.
 QByteArray ReadingChainStart(const QUuid& identity);
@@ -67,8 +86,9 @@ int WriteSealHead(CDbConnection* db, const SSealHead& head);
 int CreateSealTable(CDbConnection* db);
 
 // The canonical form of a SaveData row from its ID and the SealedReadingColumns
-// read as stored (query columns from `first` on). Used wherever a row is read for a seal.
-SealFields ReadingFields(const CDbQuery& query, int first);
+// read as stored (query columns from `first` on), into *form (its buffer reused).
+// Used wherever a row is read for a seal.
+void ReadingForm(const CDbQuery& query, int first, QByteArray* form);
 // "select ID,<SealedReadingColumns>" for a statement that reads rows for their seals.
 QByteArray SealedReadingSelect();
 
