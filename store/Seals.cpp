@@ -4,6 +4,9 @@
 #include "store/AuditTrail.h"
 #include "store/FileIdentity.h"
 
+#include <QCryptographicHash>
+
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 #include <algorithm>
@@ -17,8 +20,22 @@ constexpr int kSqliteCorrupt = 11;
 // Older readings are sealed this many at a time: read, then written.
 constexpr int kSealSlice = 10000;
 
+// libcrypto tears itself down from an exit handler of its own, and later calls
+// into it are not safe; a reading stored by a handler that runs after it (the
+// display lost while a ticket arrives) is sealed with Qt's SHA-256: the same digest.
+bool libcryptoUsable()
+{
+    return OPENSSL_init_crypto(0, nullptr) == 1; // 0 once it has been torn down
+}
+
 QByteArray sha256(QByteArrayView first, QByteArrayView second)
 {
+    if (!libcryptoUsable()) {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        hash.addData(first);
+        hash.addData(second);
+        return hash.result();
+    }
     QByteArray digest(32, Qt::Uninitialized);
     EVP_MD_CTX* context = EVP_MD_CTX_new();
     unsigned int size = 0;
@@ -105,9 +122,11 @@ QByteArray NextSeal(const QByteArray& previous, const QByteArray& canonical)
 }
 
 CSealHasher::CSealHasher()
-    : m_md(EVP_MD_fetch(nullptr, "SHA256", nullptr))
-    , m_context(EVP_MD_CTX_new())
 {
+    if (libcryptoUsable()) {
+        m_md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        m_context = EVP_MD_CTX_new();
+    }
 }
 
 CSealHasher::~CSealHasher()
