@@ -139,15 +139,9 @@ public:
     CScaleRequester& requester() { return m_requester; }
     const SRequestSetting& requestSetting() const { return m_request; }
 
-    static const QEvent::Type ReloadTodayEvent;
-
-    // Asks the window to reload today's list, as the records browser does after a delete.
-    static void PostReloadToday(QObject* mainWindow);
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     void done(int result) override;
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 

@@ -2,6 +2,7 @@
 #include "ToolBarEx.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -40,7 +41,10 @@ protected:
 int captionWidth(const QToolButton* button, int style)
 {
     constexpr int margins = 8;
-    int width = button->fontMetrics().horizontalAdvance(button->text()) + margins;
+    // The mnemonic's mark is not drawn; a doubled one is drawn once.
+    QString shown = button->text();
+    shown.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+    int width = button->fontMetrics().horizontalAdvance(shown) + margins;
     if (style == SToolButton::DropDown)
         width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
     return width;
@@ -90,6 +94,7 @@ void CToolBarEx::AddButton(int commandId, int style, int image, const QString& t
     button.dropDownMenu.reset();
     button.tip.clear();
     button.hidden = false;
+    button.key = QChar();
     SToolButton& separator = m_records[static_cast<size_t>(m_count + 1)];
     separator.commandId = 0;
     separator.style = SToolButton::Separator;
@@ -164,11 +169,12 @@ void CToolBarEx::ApplyButtons()
         auto* button = new CToolBarButton(this);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons (not a click: the list keeps the focus it had).
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIconSize(ImageSize);
         button->setIcon(imageAt(record.image));
         if (!record.text.isEmpty())
-            button->setText(record.text);
+            button->setText(captionWithKey(record));
         const int id = record.commandId;
         if (record.style == SToolButton::DropDown) {
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -186,7 +192,7 @@ void CToolBarEx::ApplyButtons()
                              ButtonSize.height());
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         button->installEventFilter(this);
-        button->setToolTip(record.tip);
+        button->setToolTip(tipWithKey(record));
         m_layout->insertWidget(stretchIndex + static_cast<int>(m_items.size()), button);
         m_items.append({ItemButton, i, button});
     }
@@ -203,8 +209,70 @@ void CToolBarEx::SetButtonTip(int commandId, const QString& tip)
         m_records[static_cast<size_t>(i)].tip = tip;
         for (const Item& item : m_items)
             if (item.record == i)
-                item.widget->setToolTip(tip);
+                item.widget->setToolTip(tipWithKey(m_records[static_cast<size_t>(i)]));
     }
+}
+
+void CToolBarEx::SetButtonKey(int commandId, char letter)
+{
+    const QChar key = QChar::fromLatin1(letter).toUpper();
+    for (int i = 0; i < m_count; ++i) {
+        SToolButton& record = m_records[static_cast<size_t>(i)];
+        if (record.commandId != commandId || record.style == SToolButton::Separator)
+            continue;
+        record.key = key;
+        for (const Item& item : m_items) {
+            if (item.record != i || item.kind != ItemButton)
+                continue;
+            auto* button = static_cast<QToolButton*>(item.widget);
+            if (!record.text.isEmpty())
+                button->setText(captionWithKey(record));
+            button->setToolTip(tipWithKey(record));
+            // The caption may have grown by "(C)".
+            button->setFixedWidth(std::max(ButtonSize.width(), captionWidth(button, record.style)));
+        }
+    }
+}
+
+QString CToolBarEx::buttonTip(int commandId) const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (m_records[static_cast<size_t>(i)].commandId == commandId &&
+            m_records[static_cast<size_t>(i)].style != SToolButton::Separator)
+            return tipWithKey(m_records[static_cast<size_t>(i)]);
+    return {};
+}
+
+QString CToolBarEx::captionWithKey(const SToolButton& record)
+{
+    QString text = record.text;
+    text.replace(u'&', QLatin1String("&&"));
+    if (record.key.isNull())
+        return text;
+    // The letter underlined where the caption has it, as Windows shows a
+    // mnemonic; a caption without it (Chinese) gets it after, in brackets.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].toUpper() == record.key && (i == 0 || text[i - 1] != u'&')) {
+            text.insert(i, u'&');
+            return text;
+        }
+    }
+    return text + QStringLiteral("(&") + record.key + u')';
+}
+
+QString CToolBarEx::tipWithKey(const SToolButton& record)
+{
+    const QString tip = record.tip.isEmpty() ? record.text : record.tip;
+    if (record.key.isNull())
+        return record.tip;
+    const QString key = QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(record.key.unicode())))
+                            .toString(QKeySequence::NativeText);
+    if (tip.isEmpty())
+        return key;
+    // A tip that names a key already names this one beside it: "(F9, Alt+W)".
+    if (tip.endsWith(u')') && tip.contains(u'('))
+        return tip.chopped(1) + QStringLiteral(", ") + key + u')';
+    return QStringLiteral("%1 (%2)").arg(tip, key);
 }
 
 void CToolBarEx::SetButtonVisible(int commandId, bool visible)
@@ -249,8 +317,11 @@ CToolBarEx::ItemKind CToolBarEx::itemKind(int item) const
 
 QString CToolBarEx::itemText(int item) const
 {
+    // The caption as given, without the mnemonic's marks.
     const Item& it = m_items.at(item);
-    return it.kind == ItemButton ? static_cast<QToolButton*>(it.widget)->text() : QString();
+    return it.kind == ItemButton && !static_cast<QToolButton*>(it.widget)->text().isEmpty()
+               ? m_records[static_cast<size_t>(it.record)].text
+               : QString();
 }
 
 int CToolBarEx::itemCommand(int item) const

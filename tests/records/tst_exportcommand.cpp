@@ -290,8 +290,8 @@ private slots:
         const auto files = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
 
         QString error = "unset";
-        QVERIFY(
-            !WriteExport(format, table, m_title, path, &error, [](int done, int) { return done < 1024; }));
+        QVERIFY(!WriteExport(format, table, m_title, path, &error,
+                             [](const SExportProgress& p) { return p.done < 1024; }));
         QVERIFY(error.isEmpty());
         const QStringList name{QFileInfo(path).fileName()};
         QCOMPARE(files(), existing ? name : QStringList{});
@@ -346,7 +346,7 @@ private slots:
         }
         QVERIFY(script.questions.isEmpty());
         QCOMPARE(script.errors.size(), 1);
-        QVERIFY(script.errors.first().contains(QString::number(rows)));
+        QVERIFY(script.errors.first().contains(QLocale().toString(rows)));
         QCOMPARE(script.errors.first().contains("*.xlsx"), filter.contains("*.xls)"));
     }
 };
