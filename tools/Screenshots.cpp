@@ -143,6 +143,7 @@ int main(int argc, char* argv[])
         save(connectPanel, QStringLiteral("%1/connect_%2.png").arg(out, suffix));
 
         CShowAllDataDlg browser(layout, lang, &dlg);
+        browser.setToolbarImages(CTarelogApp::ImageList());
         browser.show();
         save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
 
