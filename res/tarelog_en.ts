@@ -1040,4 +1040,11 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</translation>
     </message>
 </context>
+<context>
+    <name>CSaveFileDialog</name>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
+    </message>
+</context>
 </TS>

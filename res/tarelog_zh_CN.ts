@@ -1022,4 +1022,11 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>Tarelog 是自由软件：您可以依据 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程序不提供任何担保。许可证全文：</translation>
     </message>
 </context>
+<context>
+    <name>CSaveFileDialog</name>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
+    </message>
+</context>
 </TS>

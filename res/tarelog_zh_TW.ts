@@ -1022,4 +1022,11 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>Tarelog 是自由軟體：您可以依據 GNU 通用公共授權條款第 3 版或（由您選擇）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程式不提供任何擔保。授權條款全文：</translation>
     </message>
 </context>
+<context>
+    <name>CSaveFileDialog</name>
+    <message>
+        <source>Folder</source>
+        <translation>資料夾</translation>
+    </message>
+</context>
 </TS>

@@ -27,13 +27,14 @@ private slots:
         QTest::addColumn<QString>("command");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("\\e by hand") << QByteArray(R"(ScaleRequest=\eP)") << R"(\eP)" << QByteArray("\x1BP");
-        QTest::newRow("\\x1B by hand") << QByteArray(R"(ScaleRequest=\x1BP)") << R"(\x1BP)" << QByteArray("\x1BP");
-        QTest::newRow("\\r\\n by hand") << QByteArray(R"(ScaleRequest=SI\r\n)") << R"(SI\r\n)"
-                                     << QByteArray("SI\r\n");
-        QTest::newRow("in quotes, spaced") << QByteArray(R"(ScaleRequest = "\eP" )") << R"(\eP)"
-                                           << QByteArray("\x1BP");
-        QTest::newRow("as the program writes it") << QByteArray(R"(ScaleRequest=\\eP)") << R"(\eP)"
-                                                  << QByteArray("\x1BP");
+        QTest::newRow("\\x1B by hand")
+            << QByteArray(R"(ScaleRequest=\x1BP)") << R"(\x1BP)" << QByteArray("\x1BP");
+        QTest::newRow("\\r\\n by hand")
+            << QByteArray(R"(ScaleRequest=SI\r\n)") << R"(SI\r\n)" << QByteArray("SI\r\n");
+        QTest::newRow("in quotes, spaced")
+            << QByteArray(R"(ScaleRequest = "\eP" )") << R"(\eP)" << QByteArray("\x1BP");
+        QTest::newRow("as the program writes it")
+            << QByteArray(R"(ScaleRequest=\\eP)") << R"(\eP)" << QByteArray("\x1BP");
         QTest::newRow("a comma") << QByteArray(R"(ScaleRequest=P,Q\r)") << R"(P,Q\r)" << QByteArray("P,Q\r");
         QTest::newRow("plain") << QByteArray("ScaleRequest=W") << "W" << QByteArray("W");
     }
@@ -45,7 +46,8 @@ private slots:
         {
             QFile file(iniPath());
             QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write("[SET]\nLanguage=1033\n" + line + "\nScaleRequestInterval=5\n[Other]\nScaleRequest=X\n");
+            file.write("[SET]\nLanguage=1033\n" + line +
+                       "\nScaleRequestInterval=5\n[Other]\nScaleRequest=X\n");
         }
         CSettingsStore store(iniPath());
         const SRequestSetting request = LoadRequestSetting(store);
