@@ -286,6 +286,11 @@ void CTarelogDlg::createToolbar()
     m_toolbar->SetButtonKey(Cmd::kRequest, 'W');
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CTarelogDlg::onCommand);
+    // Buttons widen once their font is settled: the advert band keeps clear of them.
+    connect(m_toolbar, &CToolBarEx::buttonsResized, this, [this] {
+        if (m_advert)
+            placeAdvertBand();
+    });
 
     const int height = m_toolbar->sizeHint().height();
     // Lay out the bars: every child made so far moves below the toolbar, and the
@@ -605,10 +610,14 @@ void CTarelogDlg::applyRequest()
     const SRequestCommand command = DecodeRequestCommand(m_request.command);
     m_requester.setCommand(command.bytes);
     m_requester.setInterval(m_request.intervalSeconds);
-    const bool shown = !command.bytes.isEmpty();
-    m_toolbar->SetButtonVisible(Cmd::kRequest, shown);
+    m_toolbar->SetButtonVisible(Cmd::kRequest, !command.bytes.isEmpty());
+    placeAdvertBand();
+}
+
+void CTarelogDlg::placeAdvertBand()
+{
     // The Weigh button stands where the advert band begins: the band gives it room.
-    const int buttonEnd = shown ? m_toolbar->ButtonEnd(Cmd::kRequest) : 0;
+    const int buttonEnd = m_toolbar->ButtonEnd(Cmd::kRequest);
     const int shift = std::max(0, buttonEnd + CToolBarEx::SeparatorWidth - kAdvertLeft);
     if (shift == m_advertShift)
         return;

@@ -176,6 +176,8 @@ private:
     // Hands the stored request command and interval to the requester; the Weigh
     // button shows while there is a command.
     void applyRequest();
+    // The advert band begins after the last shown button (the Weigh button's room).
+    void placeAdvertBand();
 
     CSettingsStore& m_store;
     SOptions m_options;

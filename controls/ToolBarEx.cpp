@@ -19,8 +19,38 @@ class CToolBarButton : public QToolButton
 public:
     using QToolButton::QToolButton;
     std::function<void()> onArrowPressed;
+    // Told when the button's width changed (its font or style came late).
+    std::function<void()> onWidthChanged;
+
+    // 60 pixels, or wider where the caption (with its mnemonic, and a drop-down
+    // arrow) needs it as the style draws it: a caption is never cut short, in
+    // any language.
+    void fitWidth()
+    {
+        const int width = std::max(CToolBarEx::ButtonSize.width(), sizeHint().width());
+        if (width == this->width() && minimumWidth() == width)
+            return;
+        setFixedSize(width, CToolBarEx::ButtonSize.height());
+        if (onWidthChanged)
+            onWidthChanged();
+    }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        const bool handled = QToolButton::event(e);
+        // The style and the font a button is drawn with are settled when it is polished.
+        if (e->type() == QEvent::Polish)
+            fitWidth();
+        return handled;
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QToolButton::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            fitWidth();
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         if (onArrowPressed && event->button() == Qt::LeftButton && popupMode() == MenuButtonPopup) {
@@ -36,19 +66,6 @@ protected:
         QToolButton::mousePressEvent(event);
     }
 };
-
-// The width a button needs to show its whole caption beside a drop-down arrow.
-int captionWidth(const QToolButton* button, int style)
-{
-    constexpr int margins = 8;
-    // The mnemonic's mark is not drawn; a doubled one is drawn once.
-    QString shown = button->text();
-    shown.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
-    int width = button->fontMetrics().horizontalAdvance(shown) + margins;
-    if (style == SToolButton::DropDown)
-        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    return width;
-}
 
 } // namespace
 
@@ -186,10 +203,8 @@ void CToolBarEx::ApplyButtons()
             // command of its own for the operator.
             connect(button, &QToolButton::clicked, this, [this, id] { OnDropDown(id); });
         }
-        // 60 x 55, or wider where the caption (and a drop-down arrow) needs it: a
-        // caption is never cut short, in any language.
-        button->setFixedSize(std::max(ButtonSize.width(), captionWidth(button, record.style)),
-                             ButtonSize.height());
+        button->fitWidth();
+        button->onWidthChanged = [this] { emit buttonsResized(); };
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         button->installEventFilter(this);
         button->setToolTip(tipWithKey(record));
@@ -228,8 +243,7 @@ void CToolBarEx::SetButtonKey(int commandId, char letter)
             if (!record.text.isEmpty())
                 button->setText(captionWithKey(record));
             button->setToolTip(tipWithKey(record));
-            // The caption may have grown by "(C)".
-            button->setFixedWidth(std::max(ButtonSize.width(), captionWidth(button, record.style)));
+            static_cast<CToolBarButton*>(button)->fitWidth(); // the caption may have grown by "(C)"
         }
     }
 }

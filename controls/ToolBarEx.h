@@ -105,6 +105,9 @@ public:
 
 signals:
     void commandTriggered(int commandId);
+    // A button's width changed after the bar was built (its font or style came
+    // later): ButtonEnd may give another place now.
+    void buttonsResized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

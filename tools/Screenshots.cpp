@@ -10,6 +10,7 @@
 #include "serial/ConnectDlg.h"
 #include "settings/Language.h"
 #include "settings/PrintoutPane.h"
+#include "settings/ServerSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,10 +38,18 @@ void settle(int ms)
     loop.exec();
 }
 
+// Under a window manager (the xcb platform) the picture is taken from the screen
+// with the window's frame, as the operator sees it; offscreen, the window alone.
 void save(QWidget& w, const QString& path)
 {
-    settle(150);
-    w.grab().save(path);
+    settle(250);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QScreen* screen = w.screen();
+        const QRect frame = w.frameGeometry();
+        screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
+    } else {
+        w.grab().save(path);
+    }
     std::printf("%s\n", qPrintable(path));
 }
 
@@ -108,9 +118,29 @@ int main(int argc, char* argv[])
         }
         settle(1000); // the tip of the connect goes
         save(dlg, QStringLiteral("%1/main_%2.png").arg(out, suffix));
+        // The status line at the least width, and the window at a large size.
+        const QSize first = dlg.size();
+        dlg.resize(dlg.minimumWidth(), first.height());
+        save(dlg, QStringLiteral("%1/main_narrow_%2.png").arg(out, suffix));
+        dlg.resize(1400, first.height());
+        save(dlg, QStringLiteral("%1/main_wide_%2.png").arg(out, suffix));
+        dlg.resize(first);
         dlg.port().Close();
         if (master >= 0)
             ::close(master);
+        {
+            // With a server that cannot be reached: its state joins the status line.
+            CTarelogDlg::SOptions withServer = options;
+            withServer.server =
+                SServerSettings{QStringLiteral("host=127.0.0.1 port=1 dbname=tarelog connect_timeout=1"),
+                                QStringLiteral("Line 1")};
+            CTarelogDlg served(store, withServer);
+            served.show();
+            settle(2500); // the first try fails
+            save(served, QStringLiteral("%1/main_server_%2.png").arg(out, suffix));
+            served.resize(served.minimumWidth(), served.height());
+            save(served, QStringLiteral("%1/main_server_narrow_%2.png").arg(out, suffix));
+        }
 
         // The settings with a printout of the virtual scale; Chinese labels where the
         // interface is Simplified Chinese.

@@ -961,6 +961,42 @@ private slots:
         }
     }
 
+    // In the window, at its least width and wider, the status line spans the
+    // window and every field it shows lies on it, whole.
+    void statusLineFitsTheWindow_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("width");
+        for (const char* suffix : {"en", "zh_CN", "zh_TW"})
+            for (int width : {450, 1400})
+                QTest::addRow("%s %d", suffix, width) << suffix << width;
+    }
+    void statusLineFitsTheWindow()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, width);
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        auto dlg = makeWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->statusLine()->SetReadingsToday(12, "05:39:39");
+        dlg->resize(width, dlg->height());
+        QTRY_COMPARE(dlg->width(), width);
+        const CStatusLine* line = dlg->statusLine();
+        QCOMPARE(line->x(), 0);
+        QCOMPARE(line->width(), dlg->width());
+        for (const QLabel* field : line->fields()) {
+            if (field->isHidden())
+                continue;
+            QVERIFY2(field->geometry().right() < line->width(), qPrintable(field->objectName()));
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= field->contentsRect().width(),
+                     qPrintable(field->text()));
+        }
+        QCOMPARE(line->findChild<QLabel*>("statusState")->text(), line->stateText());
+    }
+
     // Every toolbar command without the mouse: Alt + the caption's letter, as
     // the caption's mnemonic and the button's tip show it.
     void toolbarByKeyboard_data()
@@ -1130,9 +1166,9 @@ private slots:
         QTest::newRow("Simplified Chinese")
             << "zh_CN"
             << QStringList{"称重(&W)", "向秤读取重量 (F9, Alt+W)", R"(SI\r\n  SI：当前重量)", "未知的转义"};
-        QTest::newRow("Traditional Chinese")
-            << "zh_TW"
-            << QStringList{"稱重(&W)", "向秤讀取重量 (F9, Alt+W)", R"(SI\r\n  SI：目前重量)", "未知的跳脫字元"};
+        QTest::newRow("Traditional Chinese") << "zh_TW"
+                                             << QStringList{"稱重(&W)", "向秤讀取重量 (F9, Alt+W)",
+                                                            R"(SI\r\n  SI：目前重量)", "未知的跳脫字元"};
     }
     void requestTextsInThreeLanguages()
     {
