@@ -6,6 +6,7 @@
 #include "advert/WebBrowser2.h"
 #include "controls/DialogUnits.h"
 #include "controls/MFCListCtrlEx.h"
+#include "controls/MessageBoxWidth.h"
 #include "controls/ToolBarEx.h"
 #include "records/ExportCommand.h"
 #include "records/ListTableSource.h"
@@ -175,7 +176,10 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
 
     m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
     if (!m_db) {
-        QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("Error 01"));
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QStringLiteral("Error 01"),
+                        QMessageBox::Ok, this);
+        WidenForCaption(box);
+        box.exec();
         return;
     }
     if (m_source)
@@ -353,7 +357,10 @@ void CShowAllDataDlg::OnDelete()
         return;
     const QList<int> selected = m_list->SelectedRows();
     if (selected.isEmpty()) {
-        QMessageBox::information(this, QCoreApplication::applicationName(), tr("Unselected"));
+        QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), tr("Unselected"),
+                        QMessageBox::Ok, this);
+        WidenForCaption(box); // the short text leaves no room for the caption otherwise
+        box.exec();
         return;
     }
     QList<qint64> ids;

@@ -6,6 +6,7 @@
 #include "app/TarelogDlg.h"
 #include "capture/PrintoutHistory.h"
 #include "controls/ComboBoxMy.h"
+#include "controls/MFCListCtrlEx.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "settings/Language.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -176,6 +178,15 @@ int main(int argc, char* argv[])
         browser.setToolbarImages(CTarelogApp::ImageList());
         browser.show();
         save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
+        // Delete with nothing selected: the "Unselected" message.
+        QTimer::singleShot(600, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                save(*box, QStringLiteral("%1/records_unselected_%2.png").arg(out, suffix));
+                box->accept();
+            }
+        });
+        browser.list().clearSelection();
+        browser.OnDelete();
 
         CAboutDlg about(&dlg);
         about.show();
