@@ -146,6 +146,8 @@ QStringList CTarelogApp::RelaunchArguments(const SStartOptions& options)
         arguments << QStringLiteral("--demo"); // the demo starts its own virtual scale again
         if (options.requestOnly)
             arguments << QStringLiteral("--request-only");
+        if (options.stream)
+            arguments << QStringLiteral("--stream");
     } else if (!options.connectPort.isEmpty()) {
         arguments << QStringLiteral("--connect") << options.connectPort << QStringLiteral("--baud")
                   << QString::number(options.baud);
@@ -183,7 +185,7 @@ namespace {
 // The demo runs in a folder of its own, with its own settings and database, so
 // that trying the program leaves the operator's readings alone; a virtual scale
 // prints a weighing every two seconds.
-bool prepareDemo(QProcess& scale, bool requestOnly, QString& port, QString& error)
+bool prepareDemo(QProcess& scale, bool requestOnly, bool stream, QString& port, QString& error)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                         QStringLiteral("/Tarelog/demo");
@@ -203,6 +205,18 @@ bool prepareDemo(QProcess& scale, bool requestOnly, QString& port, QString& erro
     const QString ask = QStringLiteral("SI\\r\\n");
     if (requestOnly && store.GetProfileString(Keys::kSection, Keys::kScaleRequest).isEmpty())
         store.WriteProfileString(Keys::kSection, Keys::kScaleRequest, ask);
+    // The streaming demo scale marks stable samples ST and those in motion US.
+    SCaptureSetting capture = LoadCaptureSetting(store);
+    capture.mode = stream ? SCaptureSetting::StableLoad : SCaptureSetting::EachPrintout;
+    if (stream && capture.stable.stableMarker.isEmpty() && capture.stable.unstableMarker.isEmpty()) {
+        capture.stable.stableMarker = QStringLiteral("ST");
+        capture.stable.unstableMarker = QStringLiteral("US");
+    }
+    SaveCaptureSetting(store, capture);
+    // The stream's reading is one weight: one column, named, instead of the ticket's five.
+    store.WriteProfileInt(Keys::kSection, Keys::kDataLines, stream ? 1 : 5);
+    store.WriteProfileString(Keys::kSection, Keys::lineName(0),
+                             stream ? QStringLiteral("Weight") : QString());
     const QString simulator = CTarelogApp::SimulatorPath();
     if (simulator.isEmpty()) {
         error = QStringLiteral("the virtual scale tarelog-sim is not beside the program");
@@ -222,6 +236,9 @@ bool prepareDemo(QProcess& scale, bool requestOnly, QString& port, QString& erro
                           requestOnly ? QStringLiteral("0") : QStringLiteral("2000")};
     if (requestOnly)
         arguments << QStringLiteral("--answer") << ask;
+    if (stream)
+        arguments = {QStringLiteral("--stream"), QStringLiteral("10"), QStringLiteral("--stream-format"),
+                     QStringLiteral("marker")};
     scale.setArguments(arguments);
     scale.start();
     if (!scale.waitForStarted(5000) || !scale.waitForReadyRead(5000)) {
@@ -240,7 +257,7 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     QProcess demoScale;
     if (options.demo) {
         QString error;
-        if (!prepareDemo(demoScale, options.requestOnly, options.connectPort, error)) {
+        if (!prepareDemo(demoScale, options.requestOnly, options.stream, options.connectPort, error)) {
             std::fprintf(stderr, "tarelog: --demo: %s\n", qPrintable(error));
             return 1;
         }
@@ -250,6 +267,12 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     }
     CSettingsStore store;
     const int language = InstallLanguage(store);
+    // --capture is stored, as --connect stores the port it opens.
+    if (options.captureMode) {
+        SCaptureSetting capture = LoadCaptureSetting(store);
+        capture.mode = *options.captureMode;
+        SaveCaptureSetting(store, capture);
+    }
 
     CTarelogDlg::SOptions dlgOptions;
     dlgOptions.language = language;

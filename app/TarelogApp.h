@@ -23,6 +23,9 @@ public:
         QString flow;             // --flow: "none", "rtscts" or "xonxoff"; empty keeps the stored one
         bool demo = false;        // --demo: a virtual scale, its own folder and settings
         bool requestOnly = false; // --request-only: the demo's scale prints only when asked
+        bool stream = false;      // --stream: the demo's scale streams its weight (stable-load mode)
+        // --capture printout|stable: how readings are taken, stored as CaptureMode.
+        std::optional<int> captureMode;
         // --server, --station: for this run, over what the settings say.
         std::optional<QString> server;
         std::optional<QString> station;

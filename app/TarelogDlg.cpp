@@ -24,6 +24,7 @@
 #include "serial/SerialException.h"
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
+#include "settings/PrintoutPane.h"
 #include "settings/ServerSetDlg.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -36,6 +37,8 @@
 #include <QCompleter>
 #include <QDate>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +63,7 @@ constexpr int kSlotColumnWidth = 80;
 constexpr int kSavedAtColumnWidth = 120; // "YYYY-MM-DD hh:mm:ss"
 constexpr int kIdColumnWidth = 35;
 constexpr int kIntegerSortKind = 1;
+constexpr qint64 kLiveIntervalMs = 100; // the live read-out changes at most this often
 
 // The window's template size and the list's place in it, in dialog units.
 constexpr int kTemplateWidth = 391;
@@ -160,8 +164,9 @@ void CTarelogDlg::setUp()
     m_layout = setup.layout; // learned labels included; nothing decodes yet
     m_server = m_options.server ? *m_options.server : LoadServerSettings(m_store);
 
-    // 4. The operator parameter row.
+    // 4. The operator parameter row, and below it the live read-out of a scale that streams.
     createParameterRow();
+    createLiveReadout();
     // 5. The advert panel's local files, in the working directory.
     PrepareAdvertFiles();
     // 6. The toolbar; everything made so far moves below it.
@@ -201,8 +206,11 @@ void CTarelogDlg::setUp()
         m_anchors.AddControl(m_paramLabels[k], 33 * k, 0, 16, 0);
         m_anchors.AddControl(m_paramFields[k], 33 * k + 16, 0, 16, 0);
     }
+    m_anchors.AddControl(m_livePanel, 0, 0, 100, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     m_anchors.AddControl(m_status, 0, 100, 100, 0);
+    m_capture = LoadCaptureSetting(m_store);
+    applyCapture();
     setMinimumWidth(kMinimumWidth);
     // Tab goes in reading order: the toolbar's buttons, the parameter fields, the list.
     QList<QWidget*> order;
@@ -249,6 +257,116 @@ void CTarelogDlg::createParameterRow()
         m_paramLabels[k] = label;
         m_paramFields[k] = field;
     }
+}
+
+void CTarelogDlg::createLiveReadout()
+{
+    m_livePanel = new QFrame(this);
+    m_livePanel->setObjectName(QStringLiteral("liveReadout"));
+    auto* row = new QHBoxLayout(m_livePanel);
+    row->setContentsMargins(8, 0, 8, 0);
+    m_liveWeight = new QLabel(QStringLiteral("—"), m_livePanel);
+    m_liveWeight->setObjectName(QStringLiteral("liveWeight"));
+    QFont big = m_liveWeight->font();
+    big.setPointSizeF(big.pointSizeF() * 2.2);
+    big.setBold(true);
+    m_liveWeight->setFont(big);
+    m_liveWeight->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_liveState = new QLabel(m_livePanel);
+    m_liveState->setObjectName(QStringLiteral("liveState"));
+    QFont state = m_liveState->font();
+    state.setPointSizeF(state.pointSizeF() * 1.4);
+    m_liveState->setFont(state);
+    row->addStretch(1);
+    row->addWidget(m_liveWeight);
+    row->addSpacing(12);
+    row->addWidget(m_liveState);
+    row->addStretch(1);
+    const int h = QFontMetrics(big).height() + 8;
+    const CDialogUnits du(font());
+    m_livePanel->setGeometry(0, du.y(kListRect.y()), width(), h);
+    m_livePanel->setVisible(false);
+    m_liveTimer.setSingleShot(true);
+    connect(&m_liveTimer, &QTimer::timeout, this, &CTarelogDlg::showLiveSample);
+    m_liveShown.start();
+}
+
+void CTarelogDlg::applyCapture()
+{
+    const bool stable = m_capture.stableLoad();
+    m_decoder.setStableLoad(stable, m_capture.stable);
+    // A streaming scale sends a line at a time without pauses: each goes on at once.
+    m_port.SetDeliverLines(stable);
+    m_printouts.setMaxBursts(stable ? CPrintoutPane::kSamplesShown : CPrintoutHistory::kMaxBursts);
+    const int shift = stable ? m_livePanel->height() : 0;
+    if (shift != m_liveShift) {
+        m_anchors.ShiftTopEdge(m_list, shift - m_liveShift);
+        m_list->setGeometry(m_list->x(), m_list->y() + shift - m_liveShift, m_list->width(),
+                            m_list->height() - (shift - m_liveShift));
+        m_liveShift = shift;
+        m_anchors.Resize(width(), height());
+    }
+    m_livePanel->setVisible(stable);
+    showLiveSample();
+}
+
+void CTarelogDlg::sampleArrived()
+{
+    // On the reader thread, up to fifty times a second: the window looks when
+    // it is free, once however many came meanwhile, and at most ten times a
+    // second (a read-out changing faster is not read by anyone).
+    if (!m_liveQueued.exchange(true))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (!m_liveTimer.isActive())
+                    m_liveTimer.start(std::max<qint64>(0, kLiveIntervalMs - m_liveShown.elapsed()));
+            },
+            Qt::QueuedConnection);
+}
+
+void CTarelogDlg::showLiveSample()
+{
+    m_liveQueued.store(false);
+    m_liveShown.start();
+    const CScaleDecoder::SLiveSample sample = m_decoder.liveSample();
+    m_liveWeight->setText(sample.serial == 0 ? QStringLiteral("—") : sample.text);
+    QString state;
+    QColor colour;
+    switch (sample.state) {
+    case ELoadState::None:
+        state = tr("No sample yet");
+        break;
+    case ELoadState::Motion:
+        state = tr("Motion");
+        colour = QColor(0xB0, 0x60, 0x00);
+        break;
+    case ELoadState::Stable:
+        state = tr("Stable");
+        colour = QColor(0x00, 0x60, 0xA0);
+        break;
+    case ELoadState::Taken:
+        state = tr("Taken");
+        colour = QColor(0x00, 0x80, 0x20);
+        break;
+    }
+    if (m_liveState->text() == state)
+        return;
+    m_liveState->setText(state);
+    QPalette palette = this->palette();
+    if (colour.isValid())
+        palette.setColor(QPalette::WindowText, colour);
+    m_liveState->setPalette(palette);
+}
+
+QString CTarelogDlg::liveWeightText() const
+{
+    return m_liveWeight->text();
+}
+
+QString CTarelogDlg::liveStateText() const
+{
+    return m_liveState->text();
 }
 
 void CTarelogDlg::createToolbar()
@@ -865,9 +983,15 @@ void CTarelogDlg::OnSettings()
     encoding.stored = m_store.GetProfileInt(Keys::kSection, Keys::kScaleCodePage, Defaults::kScaleCodePage);
     encoding.automatic = ScaleCodePage(Defaults::kScaleCodePage, language, QLocale::system());
     CTarelogSetDlg dlg(layout, encoding, &m_printouts, this);
+    dlg.setCapture(m_capture);
     connect(&dlg, &CTarelogSetDlg::serverRequested, this, [this, &dlg] { OnServerSettings(&dlg); });
     if (dlg.exec() != QDialog::Accepted)
         return;
+    if (dlg.capture() != m_capture) {
+        m_capture = dlg.capture();
+        SaveCaptureSetting(m_store, m_capture);
+        applyCapture();
+    }
     m_decoder.replaceLayout(layout);
     SaveLayout(m_store, layout);
     m_store.WriteProfileInt(Keys::kSection, Keys::kScaleCodePage, encoding.stored);

@@ -15,12 +15,14 @@
 
 #include <QDate>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QIcon>
 #include <QPointer>
 #include <QTimer>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -66,6 +68,7 @@ public:
     void restartCommitTimer() override;
     CScaleDecoder& scaleDecoder() override { return m_decoder; }
     CPrintoutHistory* printoutHistory() override { return &m_printouts; }
+    void sampleArrived() override;
 
     void BuildColumns();
     void FillTodayList();
@@ -107,6 +110,12 @@ public:
     void RetryRefusedReadings();
     // The day today's list shows.
     QDate listDay() const { return m_listDay; }
+    // How readings are taken (CaptureMode and the stable rule), as stored.
+    const SCaptureSetting& captureSetting() const { return m_capture; }
+    // The live read-out of a streaming scale: shown only in stable-load mode.
+    QWidget* liveReadout() const { return m_livePanel; }
+    QString liveWeightText() const;
+    QString liveStateText() const;
 
     CComPort& port() { return m_port; }
     CMFCListCtrlEx& list() { return *m_list; }
@@ -178,6 +187,11 @@ private:
     void applyRequest();
     // The advert band begins after the last shown button (the Weigh button's room).
     void placeAdvertBand();
+    // Hands the capture mode to the decoder and the port, and shows or hides
+    // the live read-out (the list gives it room).
+    void applyCapture();
+    void createLiveReadout();
+    void showLiveSample();
 
     CSettingsStore& m_store;
     SOptions m_options;
@@ -203,6 +217,14 @@ private:
     QDate m_listDay;
     QTimer m_newDay;
     bool m_endingBySignal = false;
+    SCaptureSetting m_capture;
+    QWidget* m_livePanel = nullptr;
+    QLabel* m_liveWeight = nullptr;
+    QLabel* m_liveState = nullptr;
+    int m_liveShift = 0; // room the list gives the read-out
+    std::atomic<bool> m_liveQueued{false};
+    QTimer m_liveTimer;
+    QElapsedTimer m_liveShown;
     bool m_displayGone = false;
     QString m_storeError;
     int m_portIndex = 0;

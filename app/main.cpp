@@ -19,9 +19,12 @@ const char* const kUsage =
     "                                           run the program; PORT is COMn or a device path,\n"
     "                                           opened at start at RATE (default 9600) with the\n"
     "                                           framing and flow control given (default: as stored)\n"
-    "  tarelog --demo [--request-only]          run it with a virtual scale, in a demo folder of its own;\n"
+    "  tarelog --demo [--request-only|--stream] run it with a virtual scale, in a demo folder of its own;\n"
     "                                           with --request-only the scale prints only when asked\n"
-    "                                           (Weigh button, F9, or the interval in the connect panel)\n"
+    "                                           (Weigh button, F9, or the interval in the connect panel),\n"
+    "                                           with --stream it sends its weight ten times a second\n"
+    "  tarelog ... [--capture printout|stable]  how readings are taken (stored): each printout, or one\n"
+    "                                           per stable load of a scale that streams its weight\n"
     "  tarelog ... [--server CONNINFO] [--station NAME]\n"
     "                                           send the readings on to a PostgreSQL server (a libpq\n"
     "                                           connection string or postgresql:// URL, no password)\n"
@@ -67,6 +70,23 @@ int main(int argc, char* argv[])
         }
         if (a == "--request-only") {
             options.requestOnly = true;
+            continue;
+        }
+        if (a == "--stream") {
+            options.stream = true;
+            continue;
+        }
+        if (a == "--capture" && i + 1 < argc) {
+            const QByteArray value(argv[++i]);
+            if (value == "printout") {
+                options.captureMode = 0;
+            } else if (value == "stable") {
+                options.captureMode = 1;
+            } else {
+                std::fprintf(stderr, "tarelog: --capture wants printout or stable, not \"%s\"\n",
+                             value.constData());
+                return 2;
+            }
             continue;
         }
         if ((a == "--server" || a == "--station") && i + 1 < argc) {
@@ -117,6 +137,11 @@ int main(int argc, char* argv[])
             continue;
         }
         std::fprintf(stderr, "tarelog: unknown argument \"%s\"\n%s", argv[i], kUsage);
+        return 2;
+    }
+    if (options.stream && (!options.demo || options.requestOnly)) {
+        std::fprintf(stderr, "tarelog: --stream goes with --demo (and not with --request-only); for a real "
+                             "scale choose --capture stable\n");
         return 2;
     }
     if (options.requestOnly && !options.demo) {

@@ -11,3 +11,7 @@ target_link_libraries(bench_idle PRIVATE tarelog_gui)
 # and the main window's list of today.
 add_executable(bench_browser ${CMAKE_CURRENT_LIST_DIR}/browser_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h)
 target_link_libraries(bench_browser PRIVATE tarelog_gui)
+# bench_stream: a scale streaming 50 samples a second in stable-load mode: CPU, memory, rule -> row.
+add_executable(bench_stream ${CMAKE_CURRENT_LIST_DIR}/stream_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h
+    ${CMAKE_SOURCE_DIR}/tools/WeightStream.h ${CMAKE_SOURCE_DIR}/tools/WeightStream.cpp)
+target_link_libraries(bench_stream PRIVATE tarelog_gui)

@@ -21,7 +21,7 @@ jobs=${BENCH_JOBS:-2}
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
-        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser || exit 1
+        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_stream || exit 1
 fi
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen
@@ -68,6 +68,8 @@ RUN_TAG=_paced KEY_PREFIX=paced_ run bench_latency 50 300 paced
 # The journal of readings not yet stored, and a device that comes back.
 run bench_journal 200 2000 20
 run bench_reopen 20
+# A scale that streams its weight, 50 samples a second for a minute, in stable-load mode.
+run bench_stream 50 60
 # The same with the database and settings on tmpfs: what the disk's syncs add.
 TMPDIR=/dev/shm RUN_TAG=_tmpfs KEY_PREFIX=tmpfs_ run bench_latency 50 300
 run bench_idle 10
@@ -136,6 +138,8 @@ table=$(
     echo "| … a start that stores 2,000 kept readings | $(f journal_replay_ms_per_reading 2) ms per reading | — | — |"
     echo "| … last line → row when the file is held at the reading's end and let go at once | p50 $(f journal_through_p50_ms 1) ms, p99 $(f journal_through_p99_ms 1) ms | 100 ms + sync + first retry (250 ms) | — |"
     echo "| A device node comes back → the port open again (\`bench_reopen\`) | p50 $(f reopen_p50_ms 1) ms, p99 $(f reopen_p99_ms 1) ms | < 200 ms | $(below "${F[reopen_p99_ms]:-}" 200) |"
+    echo "| A scale streaming 50 samples a second for 60 s, stable-load mode (\`bench_stream 50 60\`) | $(f stream_cpu_ms_per_s 1) ms CPU per s; VmRSS $(f stream_rss_start_mb 1) → $(f stream_rss_end_mb 1) MB; $(f stream_rows 0) rows for $(f stream_loads 0) loads | near idle, flat memory | $(below "${F[stream_cpu_ms_per_s]:-}" 20) |"
+    echo "| … the sample that completes the stable rule → its row | p50 $(f stream_p50_ms 1) ms, p99 $(f stream_p99_ms 1) ms | — | — |"
     echo "| Main window: the same with the working directory on tmpfs (no disk syncs) | p50 $(f tmpfs_latency_p50_ms 1) ms, p99 $(f tmpfs_latency_p99_ms 1) ms; burst ended → row p99 $(f tmpfs_latency_commit_p99_ms 1) ms | diagnostic | — |"
     echo "| Main window connected, silent, advert probe off, 10 s (\`bench_idle\`) | $(f idle_cpu_ms_per_s 3) ms CPU per s, $(f idle_switches_per_s 1) context switches/s | no busy polling (< 1 ms/s) | $(below "${F[idle_cpu_ms_per_s]:-}" 1) |"
     echo "| Same with the advert probe on, 127.0.0.1:9 refused (\`bench_idle … probe\`) | $(f idle_probe_cpu_ms_per_s 3) ms CPU per s, $(f idle_probe_switches_per_s 1) context switches/s | nothing noticeable (< 1 ms/s) | $(below "${F[idle_probe_cpu_ms_per_s]:-}" 1) |"

@@ -44,12 +44,20 @@ void CPrintoutHistory::endBurst()
         qsizetype total = 0;
         for (const SPrintout& p : m_ended)
             total += p.bytes.size();
-        while (m_ended.size() > 1 && (m_ended.size() > kMaxBursts || total > kMaxBytes)) {
+        while (m_ended.size() > 1 && (m_ended.size() > m_maxBursts || total > kMaxBytes)) {
             total -= m_ended.first().bytes.size();
             m_ended.removeFirst();
         }
     }
     emit changed();
+}
+
+void CPrintoutHistory::setMaxBursts(int bursts)
+{
+    std::lock_guard guard(m_lock);
+    m_maxBursts = std::max(1, bursts);
+    while (m_ended.size() > m_maxBursts)
+        m_ended.removeFirst();
 }
 
 CPrintoutHistory::SPrintout CPrintoutHistory::last() const

@@ -16,7 +16,7 @@
 // burst when it takes the decoder's; the window reads copies. One lock guards
 // everything, and no call blocks on anything but that lock.
 //
-// Bounded: at most kMaxBursts ended bursts and kMaxBytes of them in all (the
+// Bounded: at most kMaxBursts (or the number set) ended bursts and kMaxBytes of them in all (the
 // newest always stays), and a burst keeps at most its first kMaxBytes bytes
 // (the lines the layout's counts refer to) and counts the rest.
 class CPrintoutHistory : public QObject
@@ -44,6 +44,10 @@ public:
     // Nothing happens while no line has ended.
     void endBurst();
 
+    // How many ended bursts are kept (kMaxBursts unless set): a scale that
+    // streams its weight ends one a sample, and the operator wants to see a few dozen.
+    void setMaxBursts(int bursts);
+
     // The last burst ended; serial 0 when none has.
     SPrintout last() const;
     // The ended bursts, oldest first.
@@ -61,4 +65,5 @@ private:
     QList<SPrintout> m_ended;
     SPrintout m_open;
     quint64 m_serial = 0;
+    int m_maxBursts = kMaxBursts;
 };

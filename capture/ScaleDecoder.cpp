@@ -191,7 +191,19 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
 
     const SLineParts parts = scanLabel(t, n);
     {
-        std::lock_guard guard(m_burstLock);
+        std::unique_lock guard(m_burstLock);
+        if (m_stableMode) {
+            ++m_linesCompleted;
+            const bool taken = takeSampleLocked(t, n);
+            const bool sample = m_live.serial != 0;
+            guard.unlock();
+            m_state.writePos = 0;
+            if (host && taken)
+                host->restartCommitTimer();
+            if (host && sample)
+                host->sampleArrived();
+            return;
+        }
         if (m_burstEnd.count() > 0) {
             ++m_burstLines;
             ++m_linesCompleted;
@@ -216,6 +228,68 @@ void CScaleDecoder::completeLine(IDecoderHost* host)
     if (host)
         host->restartCommitTimer();
     m_state.writePos = 0;
+}
+
+bool CScaleDecoder::takeSampleLocked(const unsigned char* t, int n)
+{
+    bool ascii = true;
+    for (int i = 0; i < n; ++i)
+        ascii &= t[i] < 0x80;
+    const QString line = ascii ? QString::fromLatin1(reinterpret_cast<const char*>(t), n)
+                               : CTextCodec::decode(m_codePage, reinterpret_cast<const char*>(t), n);
+    const CStableLoadDetector::SResult r = m_detector.addLine(line);
+    if (!r.sample)
+        return false;
+    ++m_live.serial;
+    m_live.text = r.text;
+    m_live.weight = r.weight;
+    m_live.state = r.state;
+    if (!r.taken)
+        return false;
+    // The reading: the weight as printed in the first data line, the label the
+    // line carries before it (none when the line is nothing but the weight and
+    // its marks: the rule for printouts would make the whole line the label).
+    SSealedBurst burst;
+    burst.lineValue[0] = r.text;
+    burst.lineNameAuto = m_layout.lineNameAuto;
+    const SLineParts parts = scanLabel(t, n);
+    if (parts.labelEnd > 0 && parts.labelEnd < n) {
+        const QString label = line.left(parts.labelEnd).trimmed();
+        if (!label.isEmpty() && !label.contains(r.text))
+            burst.lineNameAuto[0] = m_layout.lineNameAuto[0] = label;
+    }
+    const Clock::time_point at = m_lastByte == Clock::time_point() ? Clock::now() : m_lastByte;
+    for (int k = 0; k < kUserParamCount; ++k)
+        burst.userVar[static_cast<size_t>(k)] = parameterAtLocked(k, at);
+    burst.time = wallTime(at);
+    m_sealed.push_back(std::move(burst));
+    return true;
+}
+
+void CScaleDecoder::setStableLoad(bool on, const SStableSettings& settings)
+{
+    std::lock_guard guard(m_burstLock);
+    const bool changed = on != m_stableMode || !(settings == m_detector.settings());
+    m_stableMode = on;
+    if (changed) {
+        m_detector.setSettings(settings);
+        m_detector.reset();
+        m_live = SLiveSample();
+    }
+    m_burstLines = 0;
+    m_state.lineCounter = 0;
+}
+
+bool CScaleDecoder::stableLoad() const
+{
+    std::lock_guard guard(m_burstLock);
+    return m_stableMode;
+}
+
+CScaleDecoder::SLiveSample CScaleDecoder::liveSample() const
+{
+    std::lock_guard guard(m_burstLock);
+    return m_live;
 }
 
 SBurstCopy CScaleDecoder::takeBurst()
@@ -392,12 +466,17 @@ void OnScaleData(void* user, const unsigned char* bytes, int count)
     if (!host || !host->isPortOpen())
         return;
     // Kept before the decoder sees them, so a burst the decoder ends has its bytes here.
-    if (CPrintoutHistory* history = host->printoutHistory())
+    CPrintoutHistory* history = host->printoutHistory();
+    if (history)
         history->append(bytes, count);
     // The reader thread tells when the chunk's bytes arrived; a caller that is
     // not a reader (a replay) feeds them as arriving now.
+    CScaleDecoder& decoder = host->scaleDecoder();
     if (const SChunkTimes* times = CLineMonitor::deliveringChunk())
-        host->scaleDecoder().feed(bytes, count, host, *times);
+        decoder.feed(bytes, count, host, *times);
     else
-        host->scaleDecoder().feed(bytes, count, host);
+        decoder.feed(bytes, count, host);
+    // A streaming scale's samples are kept one by one, for the operator to see.
+    if (history && decoder.stableLoad())
+        history->endBurst();
 }

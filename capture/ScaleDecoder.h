@@ -2,6 +2,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "capture/StableLoadDetector.h"
 #include "serial/LineActivity.h"
 
 #include <chrono>
@@ -23,6 +24,9 @@ public:
     virtual class CScaleDecoder& scaleDecoder() = 0;
     // Where the raw bytes are kept for the operator to see; none by default.
     virtual CPrintoutHistory* printoutHistory() { return nullptr; }
+    // Stable-load mode: a sample arrived (liveSample() has it). Called on the
+    // reader thread, outside the burst lock; the default does nothing.
+    virtual void sampleArrived() {}
 };
 
 // Turns the bytes the scale prints into labels and values of the nine slots.
@@ -86,6 +90,23 @@ public:
     // The device went away: the burst in progress ends here, with the lines that
     // arrived, and waits for takeEndedBursts; whatever comes next starts a new one.
     void sealBurstInProgress(Clock::time_point now);
+    // Stable-load mode (a scale that streams its weight): every completed line
+    // is a sample, and a reading is taken, one per load, when the samples have
+    // settled (see CStableLoadDetector); it holds the weight as printed in slot
+    // 0, stamped with the moment of the sample that completed the rule. Off:
+    // printouts are readings, as above.
+    void setStableLoad(bool on, const SStableSettings& settings = {});
+    bool stableLoad() const;
+    // The last sample, for the live read-out; serial 0: none yet.
+    struct SLiveSample
+    {
+        quint64 serial = 0;
+        QString text;
+        double weight = 0;
+        ELoadState state = ELoadState::None;
+    };
+    SLiveSample liveSample() const;
+
     // Lines have completed since the last burst was taken: a printout is arriving.
     bool burstInProgress() const;
     // Lines completed since the decoder was made (live capture): a new value
@@ -104,6 +125,9 @@ public:
 
 private:
     void completeLine(IDecoderHost* host);
+    // Stable-load mode: the completed line t[0, n) as a sample, under the burst lock.
+    // True when it completed a reading.
+    bool takeSampleLocked(const unsigned char* t, int n);
     // Under the burst lock: the current burst ends at `end`.
     SSealedBurst sealLocked(Clock::time_point end);
     // Under the burst lock: what field k held at `at`.
@@ -145,6 +169,9 @@ private:
     std::chrono::system_clock::time_point m_wallAnchor;
     std::deque<SSealedBurst> m_sealed;
     quint64 m_linesCompleted = 0;
+    bool m_stableMode = false;
+    CStableLoadDetector m_detector;
+    SLiveSample m_live;
 };
 
 // The data callback registered on the serial port. user is the IDecoderHost

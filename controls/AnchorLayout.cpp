@@ -19,6 +19,13 @@ void CAnchorLayout::ShiftLeftEdge(QWidget* child, int dx)
             tag->left += dx;
 }
 
+void CAnchorLayout::ShiftTopEdge(QWidget* child, int dy)
+{
+    for (const auto& tag : m_entries)
+        if (tag->window == child)
+            tag->top += dy;
+}
+
 void CAnchorLayout::AddControl(QWidget* child, int xMove, int yMove, int xSize, int ySize)
 {
     if (!child || !m_parent)

@@ -38,6 +38,9 @@ public:
     // Moves the left edge a child was registered with by dx, its right edge
     // staying (a band that gives room to a neighbour). Takes effect at the next Resize.
     void ShiftLeftEdge(QWidget* child, int dx);
+    // Moves the top edge a child was registered with by dy, its bottom edge
+    // staying (a band that opens above it). Takes effect at the next Resize.
+    void ShiftTopEdge(QWidget* child, int dy);
     // Lays the children out for a client area of cx by cy pixels. Fails before
     // Init or once the parent is gone; children destroyed since registration
     // are skipped.

@@ -198,6 +198,41 @@
         <source>Saved to %1; &quot;tarelog decode&quot; reads it.</source>
         <translation>Saved to %1; &quot;tarelog decode&quot; reads it.</translation>
     </message>
+    <message>
+        <source>Sample</source>
+        <translation>Sample</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>Weight</translation>
+    </message>
+    <message>
+        <source>no weight</source>
+        <translation>no weight</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>taken</translation>
+    </message>
+    <message>
+        <source>stable</source>
+        <translation>stable</translation>
+    </message>
+    <message>
+        <source>in motion</source>
+        <translation>in motion</translation>
+    </message>
+    <message>
+        <source>No sample has come from the scale yet. A scale that streams its weight sends a line several times a second: each appears here as it comes.</source>
+        <translation>No sample has come from the scale yet. A scale that streams its weight sends a line several times a second: each appears here as it comes.</translation>
+    </message>
+    <message numerus="yes">
+        <source>The last %n sample(s), newest at the bottom, marked as the settings on the left read them.</source>
+        <translation>
+            <numerusform>The last sample, marked as the settings on the left read it.</numerusform>
+            <numerusform>The last %n samples, newest at the bottom, marked as the settings on the left read them.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CShowAllDataDlg</name>
@@ -495,6 +530,22 @@ It is kept and will be stored at the next start, or when you click the red field
             <numerusform>%Ln readings are not stored yet. Quit anyway?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No sample yet</source>
+        <translation>No sample yet</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>Motion</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>Stable</translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation>Taken</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>
@@ -611,6 +662,70 @@ leaving it blank to indicate that the custom parameter is not used</translation>
     <message>
         <source>Show the time each reading was saved</source>
         <translation>Show the time each reading was saved</translation>
+    </message>
+    <message>
+        <source>Readings:</source>
+        <translation>Readings:</translation>
+    </message>
+    <message>
+        <source>Each printout</source>
+        <translation>Each printout</translation>
+    </message>
+    <message>
+        <source>One reading per stable load</source>
+        <translation>One reading per stable load</translation>
+    </message>
+    <message>
+        <source>Stable load</source>
+        <translation>Stable load</translation>
+    </message>
+    <message>
+        <source>Samples in a row</source>
+        <translation>Samples in a row</translation>
+    </message>
+    <message>
+        <source>How many samples in a row must agree before the weight counts as stable.</source>
+        <translation>How many samples in a row must agree before the weight counts as stable.</translation>
+    </message>
+    <message>
+        <source>May differ by</source>
+        <translation>May differ by</translation>
+    </message>
+    <message>
+        <source>How far those samples may differ; 0: equal as printed.</source>
+        <translation>How far those samples may differ; 0: equal as printed.</translation>
+    </message>
+    <message>
+        <source>Stable mark</source>
+        <translation>Stable mark</translation>
+    </message>
+    <message>
+        <source>Text every stable sample carries, such as ST or S S; empty: none.</source>
+        <translation>Text every stable sample carries, such as ST or S S; empty: none.</translation>
+    </message>
+    <message>
+        <source>Motion mark</source>
+        <translation>Motion mark</translation>
+    </message>
+    <message>
+        <source>Text a sample in motion carries, such as US, S D or ?; empty: none.</source>
+        <translation>Text a sample in motion carries, such as US, S D or ?; empty: none.</translation>
+    </message>
+    <message>
+        <source>Least load</source>
+        <translation>Least load</translation>
+    </message>
+    <message>
+        <source>A load weighs more than this; at or below it the scale counts as unloaded.</source>
+        <translation>A load weighs more than this; at or below it the scale counts as unloaded.</translation>
+    </message>
+    <message>
+        <source>A new stable weight is a new load</source>
+        <translation>A new stable weight is a new load</translation>
+    </message>
+    <message>
+        <source>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</source>
+        <translation>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</translation>
     </message>
 </context>
 <context>

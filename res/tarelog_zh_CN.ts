@@ -198,6 +198,40 @@
         <source>Saved to %1; &quot;tarelog decode&quot; reads it.</source>
         <translation>已保存到 %1，&quot;tarelog decode&quot; 可以读取它。</translation>
     </message>
+    <message>
+        <source>Sample</source>
+        <translation>样本</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>重量</translation>
+    </message>
+    <message>
+        <source>no weight</source>
+        <translation>无重量</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>已记录</translation>
+    </message>
+    <message>
+        <source>stable</source>
+        <translation>稳定</translation>
+    </message>
+    <message>
+        <source>in motion</source>
+        <translation>动态</translation>
+    </message>
+    <message>
+        <source>No sample has come from the scale yet. A scale that streams its weight sends a line several times a second: each appears here as it comes.</source>
+        <translation>尚未从秤收到样本。连续输出重量的秤每秒发送数行：每一行到达时都会显示在这里。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The last %n sample(s), newest at the bottom, marked as the settings on the left read them.</source>
+        <translation>
+            <numerusform>最近的 %n 个样本（最新的在最下方），按左侧设置标记。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CShowAllDataDlg</name>
@@ -483,6 +517,22 @@ It is kept and will be stored at the next start, or when you click the red field
             <numerusform>%Ln 条读数尚未保存。仍要退出吗？</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No sample yet</source>
+        <translation>尚无读数</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>动态</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>稳定</translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation>已记录</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>
@@ -598,6 +648,70 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <message>
         <source>Show the time each reading was saved</source>
         <translation>显示每条读数的保存时间</translation>
+    </message>
+    <message>
+        <source>Readings:</source>
+        <translation>读数方式：</translation>
+    </message>
+    <message>
+        <source>Each printout</source>
+        <translation>每次打印</translation>
+    </message>
+    <message>
+        <source>One reading per stable load</source>
+        <translation>每个稳定负载一条读数</translation>
+    </message>
+    <message>
+        <source>Stable load</source>
+        <translation>稳定负载</translation>
+    </message>
+    <message>
+        <source>Samples in a row</source>
+        <translation>连续样本数</translation>
+    </message>
+    <message>
+        <source>How many samples in a row must agree before the weight counts as stable.</source>
+        <translation>重量视为稳定之前必须一致的连续样本数。</translation>
+    </message>
+    <message>
+        <source>May differ by</source>
+        <translation>允许偏差</translation>
+    </message>
+    <message>
+        <source>How far those samples may differ; 0: equal as printed.</source>
+        <translation>这些样本之间允许的差值；0 表示打印内容完全相同。</translation>
+    </message>
+    <message>
+        <source>Stable mark</source>
+        <translation>稳定标记</translation>
+    </message>
+    <message>
+        <source>Text every stable sample carries, such as ST or S S; empty: none.</source>
+        <translation>每个稳定样本都带有的文字，例如 ST 或 S S；留空表示无。</translation>
+    </message>
+    <message>
+        <source>Motion mark</source>
+        <translation>动态标记</translation>
+    </message>
+    <message>
+        <source>Text a sample in motion carries, such as US, S D or ?; empty: none.</source>
+        <translation>动态样本带有的文字，例如 US、S D 或 ?；留空表示无。</translation>
+    </message>
+    <message>
+        <source>Least load</source>
+        <translation>最小负载</translation>
+    </message>
+    <message>
+        <source>A load weighs more than this; at or below it the scale counts as unloaded.</source>
+        <translation>负载必须大于此值；等于或低于此值时视为秤已卸载。</translation>
+    </message>
+    <message>
+        <source>A new stable weight is a new load</source>
+        <translation>新的稳定重量视为新负载</translation>
+    </message>
+    <message>
+        <source>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</source>
+        <translation>稳定重量的变化超过允许偏差时即记录一条读数，无需卸载（例如向托盘上加货）。</translation>
     </message>
 </context>
 <context>

@@ -198,6 +198,40 @@
         <source>Saved to %1; &quot;tarelog decode&quot; reads it.</source>
         <translation>已保存到 %1，&quot;tarelog decode&quot; 可以讀取它。</translation>
     </message>
+    <message>
+        <source>Sample</source>
+        <translation>樣本</translation>
+    </message>
+    <message>
+        <source>Weight</source>
+        <translation>重量</translation>
+    </message>
+    <message>
+        <source>no weight</source>
+        <translation>無重量</translation>
+    </message>
+    <message>
+        <source>taken</source>
+        <translation>已記錄</translation>
+    </message>
+    <message>
+        <source>stable</source>
+        <translation>穩定</translation>
+    </message>
+    <message>
+        <source>in motion</source>
+        <translation>動態</translation>
+    </message>
+    <message>
+        <source>No sample has come from the scale yet. A scale that streams its weight sends a line several times a second: each appears here as it comes.</source>
+        <translation>尚未從秤收到樣本。連續輸出重量的秤每秒傳送數行：每一行到達時都會顯示在這裡。</translation>
+    </message>
+    <message numerus="yes">
+        <source>The last %n sample(s), newest at the bottom, marked as the settings on the left read them.</source>
+        <translation>
+            <numerusform>最近的 %n 個樣本（最新的在最下方），按左側設定標記。</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>CShowAllDataDlg</name>
@@ -483,6 +517,22 @@ It is kept and will be stored at the next start, or when you click the red field
             <numerusform>%Ln 筆讀數尚未儲存。仍要結束嗎？</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No sample yet</source>
+        <translation>尚無讀數</translation>
+    </message>
+    <message>
+        <source>Motion</source>
+        <translation>動態</translation>
+    </message>
+    <message>
+        <source>Stable</source>
+        <translation>穩定</translation>
+    </message>
+    <message>
+        <source>Taken</source>
+        <translation>已記錄</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>
@@ -598,6 +648,70 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <message>
         <source>Show the time each reading was saved</source>
         <translation>顯示每筆讀數的儲存時間</translation>
+    </message>
+    <message>
+        <source>Readings:</source>
+        <translation>讀數方式：</translation>
+    </message>
+    <message>
+        <source>Each printout</source>
+        <translation>每次列印</translation>
+    </message>
+    <message>
+        <source>One reading per stable load</source>
+        <translation>每個穩定負載一筆讀數</translation>
+    </message>
+    <message>
+        <source>Stable load</source>
+        <translation>穩定負載</translation>
+    </message>
+    <message>
+        <source>Samples in a row</source>
+        <translation>連續樣本數</translation>
+    </message>
+    <message>
+        <source>How many samples in a row must agree before the weight counts as stable.</source>
+        <translation>重量視為穩定之前必須一致的連續樣本數。</translation>
+    </message>
+    <message>
+        <source>May differ by</source>
+        <translation>允許偏差</translation>
+    </message>
+    <message>
+        <source>How far those samples may differ; 0: equal as printed.</source>
+        <translation>這些樣本之間允許的差值；0 表示列印內容完全相同。</translation>
+    </message>
+    <message>
+        <source>Stable mark</source>
+        <translation>穩定標記</translation>
+    </message>
+    <message>
+        <source>Text every stable sample carries, such as ST or S S; empty: none.</source>
+        <translation>每個穩定樣本都帶有的文字，例如 ST 或 S S；留空表示無。</translation>
+    </message>
+    <message>
+        <source>Motion mark</source>
+        <translation>動態標記</translation>
+    </message>
+    <message>
+        <source>Text a sample in motion carries, such as US, S D or ?; empty: none.</source>
+        <translation>動態樣本帶有的文字，例如 US、S D 或 ?；留空表示無。</translation>
+    </message>
+    <message>
+        <source>Least load</source>
+        <translation>最小負載</translation>
+    </message>
+    <message>
+        <source>A load weighs more than this; at or below it the scale counts as unloaded.</source>
+        <translation>負載必須大於此值；等於或低於此值時視為秤已卸載。</translation>
+    </message>
+    <message>
+        <source>A new stable weight is a new load</source>
+        <translation>新的穩定重量視為新負載</translation>
+    </message>
+    <message>
+        <source>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</source>
+        <translation>穩定重量的變化超過允許偏差時即記錄一筆讀數，無需卸載（例如向棧板上加貨）。</translation>
     </message>
 </context>
 <context>

@@ -71,6 +71,7 @@ bool CComPort::openPath(const QString& devicePath, const SPortSettings& settings
     m_error = {};
     const QString reopenPath = StableDevicePath(devicePath);
     auto reader = std::make_unique<CReadComThread>(std::move(port), reopenPath, settings, m_monitor);
+    reader->SetDeliverLines(m_deliverLines);
     reader->Start(m_callback, m_user, m_stateCallback, m_stateUser);
     m_reader = std::move(reader);
     m_portNumber = portNumber;
@@ -111,6 +112,13 @@ void CComPort::SetCallback(ComDataCallback callback, void* user)
     m_user = user;
     if (m_reader)
         m_reader->SetCallback(callback, user);
+}
+
+void CComPort::SetDeliverLines(bool lines)
+{
+    m_deliverLines = lines;
+    if (m_reader)
+        m_reader->SetDeliverLines(lines);
 }
 
 void CComPort::SetStateCallback(ComStateCallback callback, void* user)

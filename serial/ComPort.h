@@ -61,6 +61,9 @@ public:
 
     // Take effect for the next call; null drops chunks (or state changes). Kept across Close/Open.
     void SetCallback(ComDataCallback callback, void* user);
+    // Completed lines are delivered at once instead of after the line's silence
+    // (a scale that streams its weight). Kept across Close/Open.
+    void SetDeliverLines(bool lines);
     void SetStateCallback(ComStateCallback callback, void* user);
 
     // What the line has been doing (any thread): the last byte received, also
@@ -97,4 +100,5 @@ private:
     ComStateCallback m_stateCallback = nullptr;
     void* m_stateUser = nullptr;
     CSettingsStore* m_portMapStore = nullptr;
+    bool m_deliverLines = false;
 };

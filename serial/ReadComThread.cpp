@@ -8,9 +8,11 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <mutex>
 
@@ -35,6 +37,7 @@ struct CReadComThread::SShared
     QString goneTerminal; // a pseudo-terminal that went away (/dev/pts/N), else empty
     timespec goneAt{};    // when, on the clock file times follow
     std::shared_ptr<CLineMonitor> monitor;
+    std::atomic<bool> deliverLines{false};
     SLineActivity::Clock::time_point lastByte; // of any byte, on this thread
 
     std::mutex gate;
@@ -208,6 +211,11 @@ void CReadComThread::SetStateCallback(ComStateCallback callback, void* user)
     std::lock_guard lock(m_shared->gate);
     m_shared->stateCallback = callback;
     m_shared->stateUser = user;
+}
+
+void CReadComThread::SetDeliverLines(bool lines)
+{
+    m_shared->deliverLines.store(lines, std::memory_order_relaxed);
 }
 
 bool CReadComThread::IsRunning() const
@@ -386,6 +394,23 @@ bool CReadComThread::SShared::readUntilGone()
                     filled = 0;
                     if (!deliver(kChunkSize, firstByte))
                         return false;
+                } else if (deliverLines.load(std::memory_order_relaxed)) {
+                    // A scale that streams its weight: each line goes on as it completes.
+                    const unsigned char* end = buffer + filled;
+                    const unsigned char* lf = end;
+                    for (const unsigned char* p = buffer + filled - n; p < end; ++p)
+                        if (*p == '\n')
+                            lf = p;
+                    if (lf != end) {
+                        const int count = static_cast<int>(lf - buffer) + 1;
+                        if (!deliver(count, firstByte))
+                            return false;
+                        filled -= count;
+                        std::memmove(buffer, buffer + count, static_cast<size_t>(filled));
+                        firstByte = lastByte;
+                        if (filled > 0 && monitor)
+                            monitor->received(lastByte, firstByte);
+                    }
                 }
                 continue;
             }

@@ -73,6 +73,10 @@ public:
     void Start(ComDataCallback callback, void* user, ComStateCallback stateCallback, void* stateUser);
     void SetCallback(ComDataCallback callback, void* user);
     void SetStateCallback(ComStateCallback callback, void* user);
+    // A scale that streams its weight sends a line at a time, without pauses
+    // long enough to end a chunk: with lines set, every completed line (up to
+    // the last LF read) is delivered at once. Any thread.
+    void SetDeliverLines(bool lines);
 
     // Ends the thread, after it has delivered what it holds and what the device
     // has received (a weighing that arrived just before the port closed is not

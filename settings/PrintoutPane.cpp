@@ -2,7 +2,9 @@
 #include "settings/PrintoutPane.h"
 
 #include "capture/BurstReplay.h"
+#include "capture/StableLoadDetector.h"
 #include "controls/SaveFileDialog.h"
+#include "store/TextCodec.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -18,6 +20,7 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,6 +61,10 @@ CPrintoutPane::CPrintoutPane(const CPrintoutHistory* history, int storedCodePage
     , m_automaticCodePage(automaticCodePage)
 {
     createControls(storedCodePage);
+    m_sampleTimer = new QTimer(this);
+    m_sampleTimer->setSingleShot(true);
+    m_sampleTimer->setInterval(200);
+    connect(m_sampleTimer, &QTimer::timeout, this, &CPrintoutPane::render);
     if (m_history) {
         // Queued when a burst is kept on another thread, direct on this one.
         connect(m_history, &CPrintoutHistory::changed, this, &CPrintoutPane::onHistoryChanged);
@@ -150,6 +157,19 @@ void CPrintoutPane::setChoices(const SLineLayout& layout)
     render();
 }
 
+void CPrintoutPane::setCaptureChoices(bool stableLoad, const SStableSettings& stable)
+{
+    if (stableLoad == m_stableLoad && stable == m_stable)
+        return;
+    m_stableLoad = stableLoad;
+    m_stable = stable;
+    m_lines->setHorizontalHeaderLabels(
+        stableLoad ? QStringList{tr("Printed"), tr("Sample"), tr("Name"), tr("Weight")}
+                   : QStringList{tr("Printed"), tr("Use"), tr("Name"), tr("Value")});
+    m_lines->setColumnHidden(ColName, stableLoad);
+    render();
+}
+
 int CPrintoutPane::codePageChoice() const
 {
     return m_codePageList->currentData().toInt();
@@ -176,12 +196,82 @@ bool CPrintoutPane::takeNewest()
 
 void CPrintoutPane::onHistoryChanged()
 {
+    if (m_stableLoad) {
+        if (!m_sampleTimer->isActive())
+            m_sampleTimer->start();
+        return;
+    }
     if (takeNewest())
         render();
 }
 
+void CPrintoutPane::renderSamples()
+{
+    // Every sample kept, in order: the rule needs the run before the ones shown.
+    QList<QByteArray> lines;
+    if (m_history) {
+        for (const CPrintoutHistory::SPrintout& p : m_history->printouts())
+            for (const QByteArray& line : p.bytes.split('\n'))
+                if (!line.isEmpty())
+                    lines << line;
+    }
+    QByteArray all;
+    for (const QByteArray& line : lines)
+        all += line + '\n';
+    m_samplesShown = all;
+    m_save->setEnabled(!all.isEmpty());
+    if (lines.isEmpty()) {
+        m_lines->setRowCount(0);
+        m_status->setText(tr("No sample has come from the scale yet. A scale that streams its weight "
+                             "sends a line several times a second: each appears here as it comes."));
+        m_raw->clear();
+        return;
+    }
+    CStableLoadDetector detector(m_stable);
+    struct SRow
+    {
+        QString printed;
+        QString mark;
+        QString weight;
+    };
+    std::vector<SRow> rows;
+    const int codePage = this->codePage();
+    for (QByteArray line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        const QString text = CTextCodec::decode(codePage, line.constData(), static_cast<int>(line.size()));
+        const CStableLoadDetector::SResult r = detector.addLine(text);
+        QString mark;
+        if (!r.sample)
+            mark = tr("no weight");
+        else if (r.taken)
+            mark = tr("taken");
+        else if (r.stable)
+            mark = tr("stable");
+        else
+            mark = tr("in motion");
+        rows.push_back({visibleText(text), mark, r.text});
+    }
+    const int first = std::max(0, static_cast<int>(rows.size()) - kSamplesShown);
+    m_lines->setRowCount(static_cast<int>(rows.size()) - first);
+    for (int i = first; i < static_cast<int>(rows.size()); ++i) {
+        m_lines->setItem(i - first, ColPrinted, new QTableWidgetItem(rows[size_t(i)].printed));
+        m_lines->setItem(i - first, ColUse, new QTableWidgetItem(rows[size_t(i)].mark));
+        m_lines->setItem(i - first, ColValue, new QTableWidgetItem(rows[size_t(i)].weight));
+    }
+    m_lines->scrollToBottom();
+    m_status->setText(tr("The last %n sample(s), newest at the bottom, marked as the settings on the left "
+                         "read them.",
+                         nullptr, m_lines->rowCount()));
+    m_raw->setPlainText(hexDump(all.right(kSamplesShown * 32)));
+}
+
 void CPrintoutPane::render()
 {
+    if (m_stableLoad) {
+        renderSamples();
+        return;
+    }
     m_lines->setRowCount(0);
     m_save->setEnabled(!m_shown.bytes.isEmpty());
     if (m_shown.bytes.isEmpty()) {
@@ -238,9 +328,9 @@ void CPrintoutPane::render()
 
 bool CPrintoutPane::savePrintout(const QString& path, QString* error) const
 {
+    const QByteArray& bytes = m_stableLoad ? m_samplesShown : m_shown.bytes;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(m_shown.bytes) != m_shown.bytes.size() ||
-        !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         return false;

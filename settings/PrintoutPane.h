@@ -3,6 +3,7 @@
 
 #include "capture/LineLayout.h"
 #include "capture/PrintoutHistory.h"
+#include "capture/StableLoadDetector.h"
 
 #include <QWidget>
 
@@ -13,6 +14,7 @@ class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 class QTableWidget;
 
 // The scale's last printout, read with the settings the operator is choosing:
@@ -29,8 +31,11 @@ class CPrintoutPane : public QWidget
 public:
     // The encodings offered, in the list's order; 0 is automatic.
     static constexpr std::array<int, 5> kCodePages{0, 936, 950, 1252, 65001};
+    // How many of a streaming scale's last samples are shown.
+    static constexpr int kSamplesShown = 40;
     // Column of the lines table; the Use column's items hold the slot (-1:
-    // skipped) as Qt::UserRole.
+    // skipped) as Qt::UserRole. In stable-load mode the Use column tells how the
+    // sample reads (stable, in motion, taken) and the Value column its weight.
     enum EColumn : int
     {
         ColPrinted = 0,
@@ -47,6 +52,9 @@ public:
 
     // The settings as the dialog shows them now.
     void setChoices(const SLineLayout& layout);
+    // How readings are taken as the dialog shows it now: with stableLoad the
+    // pane lists the last samples, each marked by the stable rule of stable.
+    void setCaptureChoices(bool stableLoad, const SStableSettings& stable);
     // The encoding chosen: 0 for automatic, else a code page.
     int codePageChoice() const;
     // The code page the printout is read with.
@@ -67,12 +75,18 @@ private:
     bool takeNewest();
     void onHistoryChanged();
     void render();
+    // Stable-load mode: the last samples, one a row, as the stable rule reads them.
+    void renderSamples();
     void onSave();
     QString codePageName(int codePage) const;
 
     const CPrintoutHistory* m_history;
     int m_automaticCodePage;
     SLineLayout m_choices;
+    bool m_stableLoad = false;
+    SStableSettings m_stable;
+    QTimer* m_sampleTimer = nullptr; // samples come fast: the list follows a few times a second
+    QByteArray m_samplesShown;
     CPrintoutHistory::SPrintout m_shown; // serial 0: bytes not ended as a burst yet
 
     QComboBox* m_codePageList = nullptr;

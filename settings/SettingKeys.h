@@ -46,6 +46,15 @@ inline const QString kScaleFlow = QStringLiteral("ScaleFlow");
 // button and F9).
 inline const QString kScaleRequest = QStringLiteral("ScaleRequest");
 inline const QString kScaleRequestInterval = QStringLiteral("ScaleRequestInterval");
+// How readings are taken: 0 each printout is a reading; 1 one reading per
+// stable load (a scale that streams its weight), with the stable rule's keys.
+inline const QString kCaptureMode = QStringLiteral("CaptureMode");
+inline const QString kStableCount = QStringLiteral("StableCount");
+inline const QString kStableBand = QStringLiteral("StableBand");
+inline const QString kStableMarker = QStringLiteral("StableMarker");
+inline const QString kUnstableMarker = QStringLiteral("UnstableMarker");
+inline const QString kMinLoad = QStringLiteral("MinLoad");
+inline const QString kRecaptureOnChange = QStringLiteral("RecaptureOnChange");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.

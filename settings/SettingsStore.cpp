@@ -7,6 +7,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -193,6 +194,48 @@ QString RequestCommandFromIni(const QString& raw)
         out += text[i];
     }
     return out;
+}
+
+namespace {
+
+// A number stored as text ("0.05", or "0,05" written by hand); def when it is none.
+double storedNumber(const CSettingsStore& store, const QString& key, double def)
+{
+    QString text = store.GetProfileString(Keys::kSection, key).trimmed();
+    text.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : def;
+}
+
+} // namespace
+
+SCaptureSetting LoadCaptureSetting(const CSettingsStore& store)
+{
+    SCaptureSetting c;
+    const int mode = store.GetProfileInt(Keys::kSection, Keys::kCaptureMode, SCaptureSetting::EachPrintout);
+    c.mode =
+        mode == SCaptureSetting::StableLoad ? SCaptureSetting::StableLoad : SCaptureSetting::EachPrintout;
+    c.stable.count = std::clamp(store.GetProfileInt(Keys::kSection, Keys::kStableCount, 3), 1, 1000);
+    c.stable.band = std::max(0.0, storedNumber(store, Keys::kStableBand, 0));
+    c.stable.stableMarker = store.GetProfileString(Keys::kSection, Keys::kStableMarker);
+    c.stable.unstableMarker = store.GetProfileString(Keys::kSection, Keys::kUnstableMarker);
+    c.stable.minLoad = storedNumber(store, Keys::kMinLoad, 0);
+    c.stable.recaptureOnChange = store.GetProfileInt(Keys::kSection, Keys::kRecaptureOnChange, 0) != 0;
+    return c;
+}
+
+void SaveCaptureSetting(CSettingsStore& store, const SCaptureSetting& c)
+{
+    QSettings& s = store.settings();
+    s.setValue(fullKey(Keys::kSection, Keys::kCaptureMode), c.mode);
+    s.setValue(fullKey(Keys::kSection, Keys::kStableCount), c.stable.count);
+    s.setValue(fullKey(Keys::kSection, Keys::kStableBand), QString::number(c.stable.band, 'g', 12));
+    s.setValue(fullKey(Keys::kSection, Keys::kStableMarker), c.stable.stableMarker);
+    s.setValue(fullKey(Keys::kSection, Keys::kUnstableMarker), c.stable.unstableMarker);
+    s.setValue(fullKey(Keys::kSection, Keys::kMinLoad), QString::number(c.stable.minLoad, 'g', 12));
+    s.setValue(fullKey(Keys::kSection, Keys::kRecaptureOnChange), c.stable.recaptureOnChange ? 1 : 0);
+    s.sync();
 }
 
 SRequestSetting LoadRequestSetting(const CSettingsStore& store)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "capture/StableLoadDetector.h"
 #include "serial/PortSettings.h"
 
 #include <QSettings>
@@ -59,6 +60,24 @@ struct SRequestSetting
     int intervalSeconds = 0;
     bool operator==(const SRequestSetting&) const = default;
 };
+// How readings are taken: each printout (mode 0, the default), or one per
+// stable load (mode 1) by the stable rule's settings.
+struct SCaptureSetting
+{
+    enum EMode : int
+    {
+        EachPrintout = 0,
+        StableLoad = 1
+    };
+    int mode = EachPrintout;
+    SStableSettings stable;
+    bool stableLoad() const { return mode == StableLoad; }
+    bool operator==(const SCaptureSetting&) const = default;
+};
+// A mode or number we cannot read gives its default.
+SCaptureSetting LoadCaptureSetting(const CSettingsStore& store);
+void SaveCaptureSetting(CSettingsStore& store, const SCaptureSetting& capture);
+
 SRequestSetting LoadRequestSetting(const CSettingsStore& store);
 // The command of a raw INI value (see RawProfileString).
 QString RequestCommandFromIni(const QString& raw);

@@ -8,9 +8,14 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSignalBlocker>
+#include <QSpinBox>
 
 #include <algorithm>
 
@@ -26,6 +31,10 @@ constexpr int kPaneWidth = 280;
 
 constexpr int kFieldHeight = 14;
 constexpr int kTextHeight = 8;
+// Below the buttons: how readings are taken, and the stable rule's fields.
+constexpr int kCaptureY = kHeight + 8;
+constexpr int kCaptureHeight = 26;
+constexpr int kStableGroupHeight = 62;
 
 // The slots sit in three rows of three, numbered left to right, then top to bottom.
 constexpr std::array<int, 3> kSlotRowY{36, 67, 99};
@@ -256,16 +265,126 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     place(m_cancel, dialogWidth - 50, 190, 50, kFieldHeight);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // How readings are taken: each printout, or one per stable load of a scale
+    // that streams its weight, with the stable rule's fields below.
+    place(etchedLine(this), 0, kCaptureY - 4, dialogWidth, 2);
+    const QString captureText = tr("Readings:");
+    const int captureLabelWidth = textWidth(captureText);
+    QLabel* captureLabel = label(captureText, 0, kCaptureY + 3, captureLabelWidth);
+    m_captureMode = new QComboBox(this);
+    m_captureMode->setObjectName(QStringLiteral("captureMode"));
+    m_captureMode->addItem(tr("Each printout"), SCaptureSetting::EachPrintout);
+    m_captureMode->addItem(tr("One reading per stable load"), SCaptureSetting::StableLoad);
+    captureLabel->setBuddy(m_captureMode);
+    place(m_captureMode, captureLabelWidth + 4, kCaptureY, 150, kFieldHeight);
+
+    auto* group = new QGroupBox(tr("Stable load"), this);
+    group->setObjectName(QStringLiteral("stableGroup"));
+    auto* grid = new QGridLayout(group);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(3);
+    const auto* number =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]*([.,][0-9]*)?$")), group);
+    const auto* positive =
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]*([.,][0-9]*)?$")), group);
+    auto field = [&](const QString& name, const QValidator* validator) {
+        auto* edit = new QLineEdit(group);
+        edit->setObjectName(name);
+        if (validator)
+            edit->setValidator(validator);
+        return edit;
+    };
+    auto addRow = [&](int row, int column, const QString& text, QWidget* w, const QString& tip) {
+        auto* l = new QLabel(text, group);
+        l->setBuddy(w);
+        w->setToolTip(tip);
+        grid->addWidget(l, row, column * 2);
+        grid->addWidget(w, row, column * 2 + 1);
+    };
+    m_stableCount = new QSpinBox(group);
+    m_stableCount->setObjectName(QStringLiteral("stableCount"));
+    m_stableCount->setRange(1, 100);
+    addRow(0, 0, tr("Samples in a row"), m_stableCount,
+           tr("How many samples in a row must agree before the weight counts as stable."));
+    m_stableBand = field(QStringLiteral("stableBand"), positive);
+    addRow(0, 1, tr("May differ by"), m_stableBand,
+           tr("How far those samples may differ; 0: equal as printed."));
+    m_stableMarker = field(QStringLiteral("stableMarker"), nullptr);
+    addRow(1, 0, tr("Stable mark"), m_stableMarker,
+           tr("Text every stable sample carries, such as ST or S S; empty: none."));
+    m_unstableMarker = field(QStringLiteral("unstableMarker"), nullptr);
+    addRow(1, 1, tr("Motion mark"), m_unstableMarker,
+           tr("Text a sample in motion carries, such as US, S D or ?; empty: none."));
+    m_minLoad = field(QStringLiteral("minLoad"), number);
+    addRow(2, 0, tr("Least load"), m_minLoad,
+           tr("A load weighs more than this; at or below it the scale counts as unloaded."));
+    m_recapture = new QCheckBox(tr("A new stable weight is a new load"), group);
+    m_recapture->setObjectName(QStringLiteral("recaptureOnChange"));
+    m_recapture->setToolTip(tr("Take a reading whenever the stable weight changes by more than the "
+                               "difference allowed, without unloading (adding to a pallet)."));
+    grid->addWidget(m_recapture, 2, 2, 1, 2);
+    m_stableGroup = group;
+    place(group, 0, kCaptureY + kFieldHeight + 4, dialogWidth, kStableGroupHeight);
+    group->setVisible(false);
+
     // The printout pane, beside the settings it reads the printout with.
     auto* divider = new QFrame(this);
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Sunken);
-    place(divider, dialogWidth + kPaneGap / 2 - 1, 0, 2, kHeight);
+    place(divider, dialogWidth + kPaneGap / 2 - 1, 0, 2, kHeight + kCaptureHeight + kStableGroupHeight);
     m_printout = new CPrintoutPane(printouts, storedCodePage, automaticCodePage, this);
     m_printout->setObjectName(QStringLiteral("printoutPane"));
     place(m_printout, dialogWidth + kPaneGap, 0, kPaneWidth, kHeight);
 
-    setFixedSize(du.x(dialogWidth + kPaneGap + kPaneWidth + 2 * kMargin), du.y(kHeight + 2 * kMargin));
+    const int width = du.x(dialogWidth + kPaneGap + kPaneWidth + 2 * kMargin);
+    m_sizeEach = QSize(width, du.y(kHeight + kCaptureHeight + 2 * kMargin));
+    m_sizeStable = QSize(width, du.y(kHeight + kCaptureHeight + kStableGroupHeight + 2 * kMargin));
+    m_paneHeights = {du.y(kHeight + kCaptureHeight), du.y(kHeight + kCaptureHeight + kStableGroupHeight)};
+    setFixedSize(m_sizeEach);
+}
+
+void CTarelogSetDlg::setCapture(const SCaptureSetting& capture)
+{
+    m_capture = capture;
+    const QSignalBlocker quiet(m_captureMode);
+    m_captureMode->setCurrentIndex(std::max(0, m_captureMode->findData(capture.mode)));
+    m_stableCount->setValue(capture.stable.count);
+    m_stableBand->setText(QString::number(capture.stable.band, 'g', 12));
+    m_stableMarker->setText(capture.stable.stableMarker);
+    m_unstableMarker->setText(capture.stable.unstableMarker);
+    m_minLoad->setText(QString::number(capture.stable.minLoad, 'g', 12));
+    m_recapture->setChecked(capture.stable.recaptureOnChange);
+    updateCaptureMode();
+}
+
+SCaptureSetting CTarelogSetDlg::captureChoices() const
+{
+    const auto number = [](const QLineEdit* edit, double def) {
+        QString text = edit->text().trimmed();
+        text.replace(QLatin1Char(','), QLatin1Char('.'));
+        bool ok = false;
+        const double value = text.toDouble(&ok);
+        return ok ? value : def;
+    };
+    SCaptureSetting c;
+    c.mode = m_captureMode->currentData().toInt();
+    c.stable.count = m_stableCount->value();
+    c.stable.band = std::max(0.0, number(m_stableBand, 0));
+    c.stable.stableMarker = m_stableMarker->text();
+    c.stable.unstableMarker = m_unstableMarker->text();
+    c.stable.minLoad = number(m_minLoad, 0);
+    c.stable.recaptureOnChange = m_recapture->isChecked();
+    return c;
+}
+
+void CTarelogSetDlg::updateCaptureMode()
+{
+    const SCaptureSetting c = captureChoices();
+    m_stableGroup->setVisible(c.stableLoad());
+    const QSize size = c.stableLoad() ? m_sizeStable : m_sizeEach;
+    m_printout->resize(m_printout->width(), c.stableLoad() ? m_paneHeights.second : m_paneHeights.first);
+    setFixedSize(size);
+    m_printout->setCaptureChoices(c.stableLoad(), c.stable);
 }
 
 void CTarelogSetDlg::OnInitDialog()
@@ -283,6 +402,12 @@ void CTarelogSetDlg::OnInitDialog()
     for (int k = 0; k < kUserParamCount; ++k)
         m_params[k]->setText(m_layout.userName[k]);
     m_showSavedAt->setChecked(m_layout.showSavedAt);
+    setCapture(m_capture);
+    connect(m_captureMode, &QComboBox::currentIndexChanged, this, &CTarelogSetDlg::updateCaptureMode);
+    connect(m_stableCount, &QSpinBox::valueChanged, this, &CTarelogSetDlg::updateCaptureMode);
+    for (QLineEdit* edit : {m_stableBand, m_stableMarker, m_unstableMarker, m_minLoad})
+        connect(edit, &QLineEdit::textChanged, this, &CTarelogSetDlg::updateCaptureMode);
+    connect(m_recapture, &QCheckBox::toggled, this, &CTarelogSetDlg::updateCaptureMode);
 
     // From here on, every change of a choice the decoder reads shows in the printout.
     for (QComboBox* list : {m_skipList, m_dataLineList})
@@ -345,6 +470,7 @@ SLineLayout CTarelogSetDlg::choices() const
 void CTarelogSetDlg::OnOK()
 {
     m_layout = choices();
+    m_capture = captureChoices();
     if (m_encoding)
         m_encoding->stored = m_printout->codePageChoice();
     accept();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "capture/LineLayout.h"
+#include "settings/SettingsStore.h"
 
 #include <QDialog>
 
@@ -46,6 +47,11 @@ public:
 
     CPrintoutPane* printoutPane() const { return m_printout; }
 
+    // How readings are taken: each printout, or one per stable load with the
+    // stable rule's fields (shown only then). Set before exec; read after OK.
+    void setCapture(const SCaptureSetting& capture);
+    SCaptureSetting capture() const { return m_capture; }
+
 signals:
     // The operator asks for the server panel (where readings go besides Tarelog.db).
     void serverRequested();
@@ -64,7 +70,11 @@ private:
     void OnInitDialog();
     // The layout as the controls show it now.
     SLineLayout choices() const;
+    // How readings are taken as the controls show it now.
+    SCaptureSetting captureChoices() const;
     void updatePrintout();
+    // Shows the stable rule's fields only for stable-load mode; the window's height follows.
+    void updateCaptureMode();
 
     SLineLayout& m_layout;
     SScaleEncoding* m_encoding = nullptr;
@@ -83,4 +93,16 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     CPrintoutPane* m_printout = nullptr;
+    SCaptureSetting m_capture;
+    QComboBox* m_captureMode = nullptr;
+    QWidget* m_stableGroup = nullptr;
+    class QSpinBox* m_stableCount = nullptr;
+    QLineEdit* m_stableBand = nullptr;
+    QLineEdit* m_stableMarker = nullptr;
+    QLineEdit* m_unstableMarker = nullptr;
+    QLineEdit* m_minLoad = nullptr;
+    QCheckBox* m_recapture = nullptr;
+    QSize m_sizeEach;                  // the window's size for each printout
+    QSize m_sizeStable;                // and with the stable rule's fields
+    std::pair<int, int> m_paneHeights; // the printout pane's, the same two ways
 };

@@ -2,6 +2,7 @@
 // tarelog-sim: a virtual scale on a pseudo-terminal.
 #include "serial/RequestCommand.h"
 #include "tools/ScaleSimulator.h"
+#include "tools/WeightStream.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -210,7 +211,10 @@ int main(int argc, char* argv[])
            "ticket-cn (the same with Chinese labels in code page 936), net (one line \"NET 12.50 kg\"), "
            "st (one line \"ST,GS,+0012.50kg\").\n"
            "With --answer it also prints a weighing each time it receives that command, as a scale "
-           "asked for its weight does; with --interval 0 as well, only then."));
+           "asked for its weight does; with --interval 0 as well, only then.\n"
+           "With --stream it is a scale that sends its weight RATE times a second instead, one line a "
+           "sample, while loads are put on (in motion), settle, stay and are taken off; --count "
+           "then counts loads."));
     parser.addHelpOption();
     parser.addVersionOption();
     const QCommandLineOption formatOption(QStringLiteral("format"), tr("Printout style."), tr("NAME"),
@@ -243,8 +247,15 @@ int main(int argc, char* argv[])
                                            "scale stops while the listener has sent XOFF; a "
                                            "pseudo-terminal has no RTS/CTS lines."),
                                         tr("FLOW"), QStringLiteral("none"));
+    const QCommandLineOption streamOption(
+        QStringLiteral("stream"), tr("Send the weight RATE times a second, one line a sample."), tr("RATE"));
+    const QCommandLineOption streamFormatOption(
+        QStringLiteral("stream-format"),
+        tr("The stream's lines: marker (\"ST,GS,+0012.34kg\" when stable, \"US,GS,...\" in motion) or "
+           "plain (\"   12.34 kg\")."),
+        tr("STYLE"), QStringLiteral("marker"));
     parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
-                       logOption, framingOption, flowOption, answerOption});
+                       logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption});
     parser.process(app);
 
     bool ok = true;
@@ -260,7 +271,18 @@ int main(int argc, char* argv[])
             return fail(tr("--answer wants a command, such as SI\\r\\n."), 2);
         answerTo = request.bytes;
     }
-    if (interval == 0 && answerTo.isEmpty())
+    int streamRate = 0;
+    if (parser.isSet(streamOption)) {
+        streamRate = parser.value(streamOption).toInt(&ok);
+        if (!ok || streamRate < 1 || streamRate > 200)
+            return fail(tr("--stream wants samples a second, 1 to 200."), 2);
+        if (!answerTo.isEmpty())
+            return fail(tr("--stream and --answer do not go together."), 2);
+    }
+    const QString streamStyle = parser.value(streamFormatOption);
+    if (streamStyle != QLatin1String("marker") && streamStyle != QLatin1String("plain"))
+        return fail(tr("--stream-format wants marker or plain."), 2);
+    if (interval == 0 && answerTo.isEmpty() && streamRate == 0)
         return fail(tr("--interval 0 wants --answer: a scale that never prints by itself is asked."), 2);
     SPortSettings settings;
     settings.baud = parser.value(baudOption).toInt(&ok);
@@ -321,6 +343,35 @@ int main(int argc, char* argv[])
 
     std::printf("%s\n", qPrintable(line.slavePath));
     std::fflush(stdout);
+
+    if (streamRate > 0) {
+        // A line a sample, each at its moment on the clock; the first after a
+        // second, time enough to connect.
+        CWeightStream stream(streamStyle == QLatin1String("plain") ? CWeightStream::EFormat::Plain
+                                                                   : CWeightStream::EFormat::Marker,
+                             streamRate, seeded ? seed : static_cast<std::uint32_t>(::time(nullptr)));
+        const long long period = 1000000000LL / streamRate;
+        timespec next = addNanos(monotonicNow(), 1000000000LL);
+        bool stopped = false;
+        while (!g_stop && (count == 0 || stream.loadsDone() < count)) {
+            if (!sleepUntil(next))
+                break;
+            line.readListener(settings.flow == EFlowControl::XonXoff, stopped);
+            const QByteArray sent =
+                sendPaced(line, CScaleSimulator::OnTheWire(stream.next(), settings), settings);
+            if (log.isOpen()) {
+                log.write(sent);
+                log.flush();
+            }
+            next = addNanos(next, period);
+            if (nanosBetween(next, monotonicNow()) > 0)
+                next = monotonicNow(); // a slow line: the next sample follows at once
+        }
+        if (!linkPath.isEmpty() &&
+            QFileInfo(linkPath).symLinkTarget() == QFileInfo(line.slavePath).absoluteFilePath())
+            QFile::remove(linkPath);
+        return 0;
+    }
 
     // The first weighing comes one interval after start, time enough to connect.
     const bool printsByItself = interval > 0;

@@ -474,6 +474,49 @@ private slots:
         QVERIFY(!dlg->isVisible());
     }
 
+    // A scale that streams its weight: the live read-out shows the latest sample
+    // and its state in words, one row per stable load; in printout mode the
+    // read-out is hidden and the list has its room back.
+    void stableLoadReadout()
+    {
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLanguage, 1033);
+        QCOMPARE(CTarelogApp::InstallLanguage(*m_store), 1033);
+        auto dlg = makeWindow();
+        QVERIFY(!dlg->liveReadout()->isVisible());
+        const QRect listEach = dlg->list().geometry();
+        dlg.reset();
+
+        SCaptureSetting capture;
+        capture.mode = SCaptureSetting::StableLoad;
+        capture.stable.stableMarker = QStringLiteral("ST");
+        capture.stable.unstableMarker = QStringLiteral("US");
+        SaveCaptureSetting(*m_store, capture);
+        dlg = makeWindow();
+        QVERIFY(dlg->liveReadout()->isVisible());
+        QCOMPARE(dlg->list().geometry().bottom(), listEach.bottom());
+        QVERIFY(dlg->list().geometry().top() >= dlg->liveReadout()->geometry().bottom());
+        QCOMPARE(dlg->liveStateText(), QString("No sample yet"));
+        const auto feed = [&](const QByteArray& line) {
+            const QByteArray bytes = line + "\r\n";
+            dlg->scaleDecoder().feed(reinterpret_cast<const unsigned char*>(bytes.constData()),
+                                     int(bytes.size()), dlg.get());
+        };
+        feed("US,GS,+0004.20kg");
+        QTRY_COMPARE(dlg->liveStateText(), QString("Motion"));
+        QCOMPARE(dlg->liveWeightText(), QString("+0004.20"));
+        for (int i = 0; i < 3; ++i)
+            feed("ST,GS,+0012.34kg");
+        QTRY_COMPARE(dlg->liveStateText(), QString("Taken"));
+        QTRY_COMPARE(dlg->rowCount(), 1);
+        QCOMPARE(row(dlg->list(), 0).mid(0, 2), QStringList({"1", "+0012.34"}));
+        feed("ST,GS,+0012.34kg"); // the same load: nothing more
+        for (int i = 0; i < 3; ++i)
+            feed("ST,GS,+0000.00kg");
+        QTRY_COMPARE(dlg->liveStateText(), QString("Stable"));
+        QCOMPARE(dlg->rowCount(), 1);
+        QCOMPARE(stored().rowCount(), 1);
+    }
+
     // At midnight the list and "Readings today" start over, as if the program had
     // been started that morning.
     void newDayStartsTheList()

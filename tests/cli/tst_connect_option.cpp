@@ -6,6 +6,7 @@
 #include "store/Readings.h"
 
 #include <QProcess>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -50,6 +51,8 @@ private slots:
         QTest::newRow("framing") << QStringList{"--connect", "COM1", "--framing", "9X1"} << "--framing wants";
         QTest::newRow("six data bits") << QStringList{"--framing", "6N1"} << "--framing wants";
         QTest::newRow("flow") << QStringList{"--flow", "maybe"} << "--flow wants none, rtscts or xonxoff";
+        QTest::newRow("capture") << QStringList{"--capture", "each"} << "--capture wants printout or stable";
+        QTest::newRow("stream without the demo") << QStringList{"--stream"} << "--stream goes with --demo";
     }
     void badValuesEndTheProgram()
     {
@@ -65,6 +68,28 @@ private slots:
     }
 
     void sevenBitScale();
+
+    // --capture is stored, as --connect stores its port: the next start without it keeps it.
+    void captureIsStored()
+    {
+        QProcess p;
+        prepare(p);
+        p.setArguments({"--capture", "stable"});
+        p.start();
+        QVERIFY(p.waitForStarted());
+        const QString ini = m_dir.filePath("config/Tarelog/Tarelog.ini");
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings(ini, QSettings::IniFormat).value("SET/CaptureMode").toInt() == 1,
+                                 20000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(20000));
+        QCOMPARE(p.exitCode(), 0);
+        p.setArguments({"--capture", "printout"});
+        p.start();
+        QTRY_VERIFY_WITH_TIMEOUT(QSettings(ini, QSettings::IniFormat).value("SET/CaptureMode").toInt() == 0,
+                                 20000);
+        p.terminate();
+        QVERIFY(p.waitForFinished(20000));
+    }
 
     void failedOpenIsNamedOnStderr_data()
     {

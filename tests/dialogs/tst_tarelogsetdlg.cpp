@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "settings/TarelogSetDlg.h"
 
+#include <QCheckBox>
+#include <QSpinBox>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +55,7 @@ private slots:
     void typedNameReachesItsSlot();
     void outOfRangeValuesShowNoSelection();
     void hintsAreRed();
+    void captureModeAndStableRule();
 
 private:
     template<typename T>
@@ -171,6 +175,60 @@ void TestTarelogSetDlg::modeThenCancelChangesNothing()
         dlg.close();
     QCOMPARE(rejected.count(), 1);
     QVERIFY(sameLayout(layout, before));
+}
+
+// How readings are taken: the stable rule's fields show only for stable-load
+// mode, the window grows to hold them, and OK hands back what was typed.
+void TestTarelogSetDlg::captureModeAndStableRule()
+{
+    SLineLayout layout;
+    CTarelogSetDlg dlg(layout);
+    dlg.show();
+    QWidget* group = child<QWidget>(dlg, "stableGroup");
+    QVERIFY(!group->isVisible());
+    const int heightEach = dlg.height();
+
+    SCaptureSetting capture;
+    capture.mode = SCaptureSetting::StableLoad;
+    capture.stable.stableMarker = QStringLiteral("ST");
+    dlg.setCapture(capture);
+    QVERIFY(group->isVisible());
+    QVERIFY(dlg.height() > heightEach);
+    QVERIFY(dlg.rect().contains(group->geometry()));
+    QCOMPARE(child<QLineEdit>(dlg, "stableMarker")->text(), QStringLiteral("ST"));
+
+    child<QSpinBox>(dlg, "stableCount")->setValue(5);
+    QLineEdit* band = child<QLineEdit>(dlg, "stableBand");
+    band->selectAll();
+    QTest::keyClicks(band, "0,02");
+    QLineEdit* minLoad = child<QLineEdit>(dlg, "minLoad");
+    minLoad->selectAll();
+    QTest::keyClicks(minLoad, "x0.5"); // the letter is refused as typed
+    QTest::keyClicks(child<QLineEdit>(dlg, "unstableMarker"), "US");
+    child<QCheckBox>(dlg, "recaptureOnChange")->setChecked(true);
+    QTest::mouseClick(child<QPushButton>(dlg, "okButton"), Qt::LeftButton);
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+
+    SCaptureSetting expected = capture;
+    expected.stable.count = 5;
+    expected.stable.band = 0.02;
+    expected.stable.minLoad = 0.5;
+    expected.stable.unstableMarker = QStringLiteral("US");
+    expected.stable.recaptureOnChange = true;
+    QCOMPARE(dlg.capture().stable.band, expected.stable.band);
+    QCOMPARE(dlg.capture().stable.minLoad, expected.stable.minLoad);
+    QVERIFY(dlg.capture() == expected);
+
+    // Back to each printout: the fields go, the window shrinks again.
+    CTarelogSetDlg again(layout);
+    again.show();
+    again.setCapture(expected);
+    chooseItem(child<QComboBox>(again, "captureMode"), 0);
+    QVERIFY(!child<QWidget>(again, "stableGroup")->isVisible());
+    QCOMPARE(again.height(), heightEach);
+    QTest::mouseClick(child<QPushButton>(again, "okButton"), Qt::LeftButton);
+    QCOMPARE(again.capture().mode, int(SCaptureSetting::EachPrintout));
+    QCOMPARE(again.capture().stable.count, 5); // the rule is kept for next time
 }
 
 void TestTarelogSetDlg::restoreDefaultsThenOk()

@@ -77,6 +77,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!isAlive(scale), 10000);
     }
     void requestOnlyDemoLogsAtTheInterval();
+    void streamingDemoLogsOneRowPerLoad();
 };
 
 // With --request-only the demo's scale prints only when asked: a request every
@@ -107,6 +108,37 @@ void TestDemoScale::requestOnlyDemoLogsAtTheInterval()
     QVERIFY2(cells.rowCount() >= 2 && cells.rowCount() <= 6, qPrintable(QString::number(cells.rowCount())));
     for (int r = 0; r < cells.rowCount(); ++r)
         QVERIFY(!cells.cell(r, ColLine0 + 2).trimmed().isEmpty()); // G of each answered ticket
+}
+
+// With --stream the demo's scale sends its weight ten times a second while loads
+// come and go (one every 4.5 s): one row per load, never one per sample.
+void TestDemoScale::streamingDemoLogsOneRowPerLoad()
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath("data/Tarelog/demo");
+    QProcess tarelog;
+    startDemo(tarelog, dir, {"--stream"});
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(10000);
+    tarelog.terminate();
+    QVERIFY(tarelog.waitForFinished(15000));
+    QCOMPARE(tarelog.exitCode(), 0);
+
+    DbConnection db = DbOpen(demo + "/Tarelog.db");
+    QVERIFY(db);
+    CCellTable cells;
+    QCOMPARE(SearchReadings(db.get(), "2000-01-01", "2100-01-01", {}, cells, nullptr), 0);
+    // About 90 samples went by; the loads settled twice.
+    QVERIFY2(cells.rowCount() >= 1 && cells.rowCount() <= 3, qPrintable(QString::number(cells.rowCount())));
+    static const QRegularExpression weight(QStringLiteral("^\\+[0-9]{4}\\.[0-9]{2}$"));
+    for (int r = 0; r < cells.rowCount(); ++r) {
+        const QString w = cells.cell(r, ColLine0);
+        QVERIFY2(weight.match(w).hasMatch() && w.toDouble() > 0, qPrintable(w));
+    }
+    QFile ini(demo + "/Tarelog/Tarelog.ini");
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains("CaptureMode=1"));
 }
 
 QTEST_GUILESS_MAIN(TestDemoScale)
