@@ -27,7 +27,14 @@ public:
     // any language.
     void fitWidth()
     {
-        const int width = std::max(CToolBarEx::ButtonSize.width(), sizeHint().width());
+        // The caption as drawn (the mnemonic's mark is not), a little margin, the arrow.
+        constexpr int margins = 8;
+        int caption = fontMetrics().size(Qt::TextShowMnemonic, text()).width() + margins;
+        if (popupMode() == MenuButtonPopup)
+            caption += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+        // Where the 60 pixels are too few, as wide as the style asks for the caption.
+        const int width = caption <= CToolBarEx::ButtonSize.width() ? CToolBarEx::ButtonSize.width()
+                                                                    : std::max(caption, sizeHint().width());
         if (width == this->width() && minimumWidth() == width)
             return;
         setFixedSize(width, CToolBarEx::ButtonSize.height());
