@@ -19,6 +19,7 @@
 #include "tools/ScaleSimulator.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
@@ -161,6 +162,12 @@ int main(int argc, char* argv[])
         if (auto* tabs = settings.findChild<QTabWidget*>(QStringLiteral("printoutTabs"))) {
             tabs->setCurrentIndex(1);
             save(settings, QStringLiteral("%1/settings_raw_%2.png").arg(out, suffix));
+            tabs->setCurrentIndex(0);
+        }
+        // One reading per stable load: the stable rule's fields below the choice.
+        if (auto* mode = settings.findChild<QComboBox*>(QStringLiteral("captureMode"))) {
+            mode->setCurrentIndex(1);
+            save(settings, QStringLiteral("%1/stream_settings_%2.png").arg(out, suffix));
         }
 
         int port = 2, baud = 3;

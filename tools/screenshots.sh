@@ -26,7 +26,9 @@ if [ "$wm" = 0 ]; then
     exit
 fi
 display=":$((90 + RANDOM % 9))"
-Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+# A screen as large in pixels as the scale makes the windows.
+screen=$(awk -v f="$scale" 'BEGIN { printf "%dx%dx24", 1600 * f, 1000 * f }')
+Xvfb "$display" -screen 0 "$screen" -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$wm_pid" "$xvfb" 2>/dev/null || true' EXIT
 sleep 1
