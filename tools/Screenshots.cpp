@@ -17,9 +17,9 @@
 #include "settings/TarelogSetDlg.h"
 #include "store/Readings.h"
 #include "tools/ScaleSimulator.h"
+#include "tools/WeightStream.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QScreen>
@@ -164,10 +164,29 @@ int main(int argc, char* argv[])
             save(settings, QStringLiteral("%1/settings_raw_%2.png").arg(out, suffix));
             tabs->setCurrentIndex(0);
         }
-        // One reading per stable load: the stable rule's fields below the choice.
-        if (auto* mode = settings.findChild<QComboBox*>(QStringLiteral("captureMode"))) {
-            mode->setCurrentIndex(1);
-            save(settings, QStringLiteral("%1/stream_settings_%2.png").arg(out, suffix));
+        {
+            // A scale that streams its weight, one reading per stable load: the
+            // stable rule's fields below the choice, its samples in the pane.
+            CPrintoutHistory samples;
+            CWeightStream stream(CWeightStream::EFormat::Marker, 10, 11);
+            QByteArray lines;
+            for (int i = 0; i < 64; ++i)
+                lines += stream.next();
+            samples.append(reinterpret_cast<const unsigned char*>(lines.constData()), int(lines.size()));
+            samples.endBurst();
+            SLineLayout streamLayout;
+            streamLayout.skipLines = 0;
+            streamLayout.dataLines = 1;
+            streamLayout.lineName[0] = QStringLiteral("Weight");
+            streamLayout.userName[0] = QStringLiteral("Batch");
+            CTarelogSetDlg streaming(streamLayout, encoding, &samples, &dlg);
+            SCaptureSetting capture;
+            capture.mode = SCaptureSetting::StableLoad;
+            capture.stable.stableMarker = QStringLiteral("ST");
+            capture.stable.unstableMarker = QStringLiteral("US");
+            streaming.setCapture(capture);
+            streaming.show();
+            save(streaming, QStringLiteral("%1/stream_settings_%2.png").arg(out, suffix));
         }
 
         int port = 2, baud = 3;
