@@ -40,6 +40,8 @@ QString RemarkHeading();
 // highest ID) it holds, which anyone can hold against the file later. Empty
 // without a seal.
 QStringList SealFooter(qint64 id, const QString& seal);
+// The shape of a stored time ("yyyy-MM-dd hh:mm:ss"): its columns are made wide enough for it.
+inline constexpr char16_t kTimestampSample[] = u"0000-00-00 00:00:00";
 
 // The export title: "Save date(<from>-<to>)" in the interface language.
 QString ExportTitle(const QString& from, const QString& to);
