@@ -136,6 +136,7 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_toolbar->SetButtonKey(Cmd::kDelete, 'D');
     m_toolbar->SetButtonTip(Cmd::kDelete, tr("Delete the selected readings (Del)"));
     m_toolbar->SetButtonKey(Cmd::kRefresh, 'F');
+    m_toolbar->SetButtonKey(Cmd::kIntegrity, 'I');
     m_toolbar->SetButtonKey(Cmd::kExit, 'X');
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CShowAllDataDlg::onCommand);

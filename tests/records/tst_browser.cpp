@@ -325,6 +325,7 @@ private slots:
         dlg.list().setFocus();
         {
             CModalAnswerer answerer(QMessageBox::Cancel);
+            answerDelete(answerer, false);
             QTest::keyClick(&dlg.list(), Qt::Key_Delete);
             QCOMPARE(answerer.texts.size(), 1);
             QVERIFY(answerer.texts.first().contains("b\nbb\nbc"));
@@ -333,6 +334,7 @@ private slots:
         QCOMPARE(dlg.list().GetItemCount(), 4);
         {
             CModalAnswerer answerer(QMessageBox::Ok);
+            answerDelete(answerer, true);
             QTest::keyClick(&dlg.list(), Qt::Key_Delete);
             QCOMPARE(answerer.texts.size(), 1);
             settled(dlg);
@@ -355,6 +357,7 @@ private slots:
         QTest::newRow("Export") << 'E' << Cmd::kExport;
         QTest::newRow("Delete") << 'D' << Cmd::kDelete;
         QTest::newRow("Refresh") << 'F' << Cmd::kRefresh;
+        QTest::newRow("Integrity") << 'I' << Cmd::kIntegrity;
         QTest::newRow("Exit") << 'X' << Cmd::kExit;
     }
     void toolbarByKeyboard()
