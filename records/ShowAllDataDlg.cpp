@@ -161,6 +161,9 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_anchors.AddControl(m_showDeleted, 100, 100, 0, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumSize(500, 250);
+    placeAdvertBand();
+    // Buttons widen once their font is settled: the band keeps clear of them.
+    connect(m_toolbar, &CToolBarEx::buttonsResized, this, &CShowAllDataDlg::placeAdvertBand);
     // The Delete key in the list deletes the selected readings, through the usual confirmation.
     m_list->installEventFilter(this);
     // Tab goes in reading order: the toolbar's buttons, the search row, the list.
@@ -527,6 +530,19 @@ void CShowAllDataDlg::OnExport()
     if (!isServerView())
         source.setFooter(SealFooter(m_lastSealId, m_lastSeal));
     ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
+}
+
+void CShowAllDataDlg::placeAdvertBand()
+{
+    const int shift =
+        std::max(0, m_toolbar->ButtonEnd(Cmd::kExit) + CToolBarEx::SeparatorWidth - kAdvertLeft);
+    if (shift == m_advertShift || !m_advert)
+        return;
+    if (m_advert->browser()) {
+        m_anchors.ShiftLeftEdge(m_advert->browser(), shift - m_advertShift);
+        m_anchors.Resize(width(), height());
+    }
+    m_advertShift = shift;
 }
 
 void CShowAllDataDlg::onCommand(int id)

@@ -127,6 +127,8 @@ protected:
 
 private:
     void onCommand(int id);
+    // The advert band begins after the last toolbar button, never over it.
+    void placeAdvertBand();
     void closeConnection();
     void onRowsFound(int search, const RecordBatch& batch);
     void onSearchFinished(int search, int rc, int rows, const QString& error);
@@ -160,6 +162,7 @@ private:
     QString m_startDate;
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;
+    int m_advertShift = 0;
     CMFCListCtrlEx* m_list = nullptr;
     CSettingsStore* m_store = nullptr;
     CColumnWidthMemory* m_columnWidths = nullptr;

@@ -2,6 +2,8 @@
 #include "../app/ModalAnswerer.h"
 
 #include "app/CommandIds.h"
+#include "advert/AdvertPanel.h"
+#include "advert/WebBrowser2.h"
 #include "app/TarelogApp.h"
 #include "controls/MFCListCtrlEx.h"
 #include "controls/ToolBarEx.h"
@@ -349,6 +351,24 @@ private slots:
         QCOMPARE(dlg.keywordField()->text(), QString("b"));
         settled(dlg);
         QCOMPARE(dlg.list().GetItemCount(), 3);
+    }
+    // The advert band begins after the last button (five of them: the band's
+    // usual place would cover Exit) and still reaches the window's right edge.
+    void advertBandClearsTheButtons()
+    {
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        dlg.show();
+        settled(dlg);
+        QWidget* band = dlg.advert()->browser();
+        QVERIFY(band);
+        const CToolBarEx& bar = *dlg.toolbar();
+        int buttonsRight = 0;
+        for (int item = 0; item < bar.itemCount(); ++item)
+            if (bar.itemKind(item) == CToolBarEx::ItemButton && bar.itemWidget(item)->isVisible())
+                buttonsRight = std::max(buttonsRight, bar.itemWidget(item)->geometry().right());
+        QVERIFY(buttonsRight > 275); // the band's usual left edge
+        QTRY_VERIFY(band->x() > buttonsRight);
+        QCOMPARE(band->geometry().right(), dlg.width() - 1);
     }
     void toolbarByKeyboard_data()
     {
