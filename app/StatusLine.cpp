@@ -238,6 +238,34 @@ bool CStatusLine::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+void CStatusLine::SetWays(const QList<SWayField>& ways)
+{
+    auto* row = static_cast<QHBoxLayout*>(layout());
+    while (m_ways.size() > ways.size())
+        delete m_ways.takeLast();
+    while (m_ways.size() < ways.size()) {
+        auto* field = new CChoiceLabel(this);
+        field->setObjectName(QStringLiteral("statusWay%1").arg(m_ways.size()));
+        field->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        field->setContentsMargins(3, 0, 3, 0);
+        row->addWidget(field, 0);
+        m_ways << field;
+    }
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        static_cast<CChoiceLabel*>(m_ways[i])->setTexts(ways[i].texts);
+        m_ways[i]->setToolTip(ways[i].tip);
+        markWarning(m_ways[i], ways[i].warning);
+    }
+}
+
+QStringList CStatusLine::wayTexts() const
+{
+    QStringList texts;
+    for (const QLabel* field : m_ways)
+        texts << field->text();
+    return texts;
+}
+
 void CStatusLine::SetServer(const QStringList& texts, bool warning, const QString& tip)
 {
     m_server->setVisible(!texts.isEmpty());

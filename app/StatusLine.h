@@ -42,6 +42,17 @@ public:
     // the shortest. A warning in red; the tip says the whole. No texts (no server)
     // hide the field.
     void SetServer(const QStringList& texts, bool warning, const QString& tip);
+    // The ways out for other systems (MQTT, a webhook), a field each, in the
+    // server's forms; fewer entries than before remove the extra fields.
+    struct SWayField
+    {
+        QStringList texts; // the longest first
+        bool warning = false;
+        QString tip;
+    };
+    void SetWays(const QList<SWayField>& ways);
+    // The ways' texts as shown (tests).
+    QStringList wayTexts() const;
 
     // The fields' texts as shown (tests, screenshots).
     QString portText() const;
@@ -74,6 +85,7 @@ private:
     QLabel* m_last = nullptr;
     QLabel* m_store = nullptr;
     QLabel* m_server = nullptr;
+    QList<QLabel*> m_ways;
     QString m_stateFull; // the state field shortens what does not fit
     int m_refused = 0;
 };

@@ -277,6 +277,13 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     m_captureMode->addItem(tr("One reading per stable load"), SCaptureSetting::StableLoad);
     captureLabel->setBuddy(m_captureMode);
     place(m_captureMode, captureLabelWidth + 4, kCaptureY, 150, kFieldHeight);
+    // Where the readings go for other systems; like the server panel, it keeps its own settings.
+    m_integrationButton = new QPushButton(tr("Integration…"), this);
+    m_integrationButton->setObjectName(QStringLiteral("integrationButton"));
+    m_integrationButton->setAutoDefault(false);
+    const int integrationWidth = std::max(70, textWidth(m_integrationButton->text()) + 12);
+    place(m_integrationButton, dialogWidth - integrationWidth, kCaptureY, integrationWidth, kFieldHeight);
+    connect(m_integrationButton, &QPushButton::clicked, this, &CTarelogSetDlg::integrationRequested);
 
     auto* group = new QGroupBox(tr("Stable load"), this);
     group->setObjectName(QStringLiteral("stableGroup"));
