@@ -5,6 +5,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <mosquitto.h>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kKeepAliveSeconds = 30;
+constexpr int kFirstConnectRetryMs = 2000;
 const char kOnline[] = "online";
 const char kOffline[] = "offline";
 
@@ -104,13 +106,26 @@ void CMqttWay::start()
     mosquitto_publish_callback_set(m_mosq, &CMqttWay::onPublish);
     mosquitto_reconnect_delay_set(m_mosq, 1, 30, true);
     mosquitto_max_inflight_messages_set(m_mosq, static_cast<unsigned>(m_options.window) * 2 + 2);
+    // libmosquitto's own thread keeps the connection, and publishing from ours is safe
+    // beside it. Started first: a connection begun beside a running loop is one the
+    // loop retries when the broker is not there yet.
+    if (const int loop = mosquitto_loop_start(m_mosq); loop != MOSQ_ERR_SUCCESS) {
+        emit connectionChanged(false, errorText(loop));
+        return;
+    }
+    connectFirstTime();
+}
+
+void CMqttWay::connectFirstTime()
+{
+    if (!m_mosq)
+        return;
     const int rc = mosquitto_connect_async(m_mosq, m_options.host.toUtf8().constData(), m_options.port,
                                            kKeepAliveSeconds);
-    if (rc != MOSQ_ERR_SUCCESS)
-        emit connectionChanged(false, errorText(rc)); // the loop tries again by itself
-    // libmosquitto's own thread keeps the connection, and publishing from ours is safe beside it.
-    if (const int loop = mosquitto_loop_start(m_mosq); loop != MOSQ_ERR_SUCCESS)
-        emit connectionChanged(false, errorText(loop));
+    if (rc == MOSQ_ERR_SUCCESS)
+        return;
+    emit connectionChanged(false, errorText(rc));
+    QTimer::singleShot(kFirstConnectRetryMs, this, &CMqttWay::connectFirstTime);
 }
 
 void CMqttWay::stop()
@@ -155,8 +170,8 @@ void CMqttWay::send(qint64 id, const QByteArray& json)
         QMutexLocker guard(&m_lock);
         int mid = 0;
         if (m_mosq && m_connected) {
-            rc = mosquitto_publish(m_mosq, &mid, readingTopic.constData(), int(json.size()), json.constData(), 1,
-                                   false);
+            rc = mosquitto_publish(m_mosq, &mid, readingTopic.constData(), int(json.size()), json.constData(),
+                                   1, false);
             if (rc == MOSQ_ERR_SUCCESS)
                 m_pending[mid] = id;
         }
@@ -222,10 +237,10 @@ QString CMqttWay::Test(const SOptions& options, int timeoutMs)
     std::atomic<int> answer{-1};
     mosquitto_user_data_set(m, &answer);
     if (configure(m, options, &error)) {
-        mosquitto_connect_callback_set(m, [](mosquitto*, void* user, int rc) {
-            static_cast<std::atomic<int>*>(user)->store(rc);
-        });
-        const int rc = mosquitto_connect_async(m, options.host.toUtf8().constData(), options.port, kKeepAliveSeconds);
+        mosquitto_connect_callback_set(
+            m, [](mosquitto*, void* user, int rc) { static_cast<std::atomic<int>*>(user)->store(rc); });
+        const int rc =
+            mosquitto_connect_async(m, options.host.toUtf8().constData(), options.port, kKeepAliveSeconds);
         if (rc != MOSQ_ERR_SUCCESS) {
             error = errorText(rc);
         } else {

@@ -31,7 +31,7 @@ public:
         QString password; // from the environment or a file readable by the user only
         QString topic;    // without its last level
         QString clientId;
-        int window = 64;  // readings in flight
+        int window = 64; // readings in flight
     };
 
     // Reads mqtt://[user@]host[:port] or mqtts://…; false with the reason when the
@@ -54,6 +54,9 @@ public:
     static QString Test(const SOptions& options, int timeoutMs = 5000);
 
 private:
+    // The first connection: libmosquitto's loop retries a connection it once made,
+    // not one that never came about, so that one is tried again here.
+    void connectFirstTime();
     static void onConnect(mosquitto* m, void* self, int rc);
     static void onDisconnect(mosquitto* m, void* self, int rc);
     static void onPublish(mosquitto* m, void* self, int mid);
@@ -62,7 +65,7 @@ private:
 
     SOptions m_options;
     mosquitto* m_mosq = nullptr;
-    mutable QMutex m_lock; // m_pending, m_connected
+    mutable QMutex m_lock;           // m_pending, m_connected
     std::map<int, qint64> m_pending; // message ID -> reading ID
     bool m_connected = false;
 };

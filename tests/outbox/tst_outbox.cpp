@@ -100,7 +100,8 @@ public:
             auto* s = static_cast<CSubscriber*>(self);
             std::lock_guard guard(s->m_lock);
             s->m_messages.append({QString::fromUtf8(msg->topic),
-                                  QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen), msg->retain});
+                                  QByteArray(static_cast<const char*>(msg->payload), msg->payloadlen),
+                                  msg->retain});
         });
         mosquitto_reconnect_delay_set(m_mosq, 1, 1, false);
         mosquitto_connect_async(m_mosq, "127.0.0.1", port, 30);
@@ -270,16 +271,24 @@ private slots:
         c.station = QStringLiteral("line-1");
         c.layout.dataLines = 5;
         c.layout.lineType = {Text, Text, Number, Number, Number, Number, Number, Number, Number};
-        c.layout.lineNameAuto = {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("G"),
-                                 QStringLiteral("T"), QStringLiteral("G"), {}, {}, {}, {}};
+        c.layout.lineNameAuto = {QStringLiteral("Date"),
+                                 QStringLiteral("Time"),
+                                 QStringLiteral("G"),
+                                 QStringLiteral("T"),
+                                 QStringLiteral("G"),
+                                 {},
+                                 {},
+                                 {},
+                                 {}};
         c.layout.lineName[3] = QStringLiteral("Tare");
         c.layout.userName = {QStringLiteral("Batch"), QString(), QStringLiteral("Operator")};
         SStoredReading r;
         r.id = 42;
         r.reading.addTime = QStringLiteral("2026-12-17 10:20:30");
         r.reading.time = QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30));
-        r.reading.lineValue = {QStringLiteral(" 17/12/2026"), QStringLiteral("10:20"), QStringLiteral(" 12.50"),
-                               QStringLiteral("-0.5"), QStringLiteral("12.5kg"), QStringLiteral("hidden")};
+        r.reading.lineValue = {QStringLiteral(" 17/12/2026"), QStringLiteral("10:20"),
+                               QStringLiteral(" 12.50"),      QStringLiteral("-0.5"),
+                               QStringLiteral("12.5kg"),      QStringLiteral("hidden")};
         r.reading.userVar[1] = QStringLiteral("Lot 12");
         r.reading.userVar[2] = QStringLiteral("unlabelled");
         r.reading.userVar[3] = QStringLiteral("Ann");
@@ -289,9 +298,11 @@ private slots:
         QCOMPARE(o.value("saved_at").toString(), QStringLiteral("2026-12-17 10:20:30"));
         const QDateTime time = QDateTime::fromString(o.value("time").toString(), Qt::ISODate);
         QCOMPARE(time, r.reading.time);
-        QCOMPARE(o.value("values").toObject(),
-                 QJsonObject({{"Date", " 17/12/2026"}, {"Time", "10:20"}, {"G", " 12.50"}, {"Tare", "-0.5"},
-                              {"G (2)", "12.5kg"}}));
+        QCOMPARE(o.value("values").toObject(), QJsonObject({{"Date", " 17/12/2026"},
+                                                            {"Time", "10:20"},
+                                                            {"G", " 12.50"},
+                                                            {"Tare", "-0.5"},
+                                                            {"G (2)", "12.5kg"}}));
         QCOMPARE(o.value("numbers").toObject(), QJsonObject({{"G", 12.5}, {"Tare", -0.5}}));
         QCOMPARE(o.value("parameters").toObject(), QJsonObject({{"Batch", "Lot 12"}, {"Operator", "Ann"}}));
     }
@@ -304,7 +315,8 @@ private slots:
     {
         CBroker broker(m_dir.path());
         QVERIFY(broker.start());
-        CSubscriber subscriber(broker.port(), QStringLiteral("plant/line-1/#"), QStringLiteral("test-subscriber"));
+        CSubscriber subscriber(broker.port(), QStringLiteral("plant/line-1/#"),
+                               QStringLiteral("test-subscriber"));
         QTest::qWait(300);
         weigh(1); // before the way exists: it starts at the readings stored from then on
         CMqttWay::SOptions options;
@@ -333,13 +345,43 @@ private slots:
         outbox.nudge();
         QTRY_COMPARE_WITH_TIMEOUT(outbox.states().first().waiting, 30, 10000);
         QVERIFY(broker.start());
-        QTRY_COMPARE_WITH_TIMEOUT(withoutRepeats(subscriber.ids("plant/line-1/reading")), range(2, 51), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(withoutRepeats(subscriber.ids("plant/line-1/reading")), range(2, 51),
+                                  20000);
         outbox.stop();
 
         // A newcomer gets the last reading and the status kept by the broker.
         CSubscriber late(broker.port(), QStringLiteral("plant/line-1/#"));
         QTRY_COMPARE_WITH_TIMEOUT(late.ids("plant/line-1/last"), QList<qint64>{51}, 5000);
         QTRY_COMPARE(late.payloads("plant/line-1/status"), QStringList{"offline"}); // said when it stopped
+    }
+
+    // The program starts while the broker is down (a power cut that brought both
+    // down, the broker's machine slower to come back): once the broker is there,
+    // the way connects and the readings stored meanwhile arrive.
+    void mqttBrokerUpAfterTheProgram()
+    {
+        CBroker broker(m_dir.path());
+        CMqttWay::SOptions options;
+        options.host = QStringLiteral("127.0.0.1");
+        options.port = broker.port();
+        options.topic = QStringLiteral("late/line-1");
+        options.clientId = QStringLiteral("tarelog-late");
+        std::vector<std::unique_ptr<COutboxWay>> ways;
+        ways.push_back(std::make_unique<CMqttWay>(options));
+        COutbox outbox;
+        outbox.start(m_file, 1252, std::move(ways), context());
+        QTRY_VERIFY_WITH_TIMEOUT(!outbox.states().isEmpty() &&
+                                     outbox.states().first().status == COutbox::SWayState::Offline,
+                                 10000);
+        weigh(5);
+        outbox.nudge();
+        QTRY_COMPARE_WITH_TIMEOUT(outbox.states().first().waiting, 5, 10000);
+        QVERIFY(broker.start());
+        QTRY_COMPARE_WITH_TIMEOUT(outbox.states().first().waiting, 0, 30000);
+        QCOMPARE(outbox.states().first().status, COutbox::SWayState::Connected);
+        CSubscriber subscriber(broker.port(), QStringLiteral("late/line-1/last")); // the retained one only
+        QTRY_COMPARE_WITH_TIMEOUT(subscriber.ids("late/line-1/last"), QList<qint64>{5}, 10000);
+        outbox.stop();
     }
 
     // The webhook answers 500 three times, then 200: every reading arrives, in
@@ -443,19 +485,32 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("mqtt") << "mqtt" << "mqtt://plant@broker:1884" << true;
-        QTest::newRow("mqtts") << "mqtt" << "mqtts://broker" << true;
-        QTest::newRow("mqtt with a password") << "mqtt" << "mqtt://plant:secret@broker" << false;
-        QTest::newRow("not mqtt") << "mqtt" << "http://broker" << false;
-        QTest::newRow("webhook") << "webhook" << "https://erp.plant/hook?x=1" << true;
-        QTest::newRow("webhook with a password") << "webhook" << "https://u:p@erp.plant/hook" << false;
-        QTest::newRow("webhook, no http") << "webhook" << "ftp://erp.plant/" << false;
-        QTest::newRow("port") << "http" << "8080" << true;
-        QTest::newRow("address and port") << "http" << "0.0.0.0:8080" << true;
-        QTest::newRow("IPv6") << "http" << "[::1]:8080" << true;
-        QTest::newRow("no port") << "http" << "0.0.0.0:" << false;
-        QTest::newRow("port too big") << "http" << "70000" << false;
-        QTest::newRow("a name") << "http" << "plant:8080" << false;
+        QTest::newRow("mqtt") << "mqtt"
+                              << "mqtt://plant@broker:1884" << true;
+        QTest::newRow("mqtts") << "mqtt"
+                               << "mqtts://broker" << true;
+        QTest::newRow("mqtt with a password") << "mqtt"
+                                              << "mqtt://plant:secret@broker" << false;
+        QTest::newRow("not mqtt") << "mqtt"
+                                  << "http://broker" << false;
+        QTest::newRow("webhook") << "webhook"
+                                 << "https://erp.plant/hook?x=1" << true;
+        QTest::newRow("webhook with a password") << "webhook"
+                                                 << "https://u:p@erp.plant/hook" << false;
+        QTest::newRow("webhook, no http") << "webhook"
+                                          << "ftp://erp.plant/" << false;
+        QTest::newRow("port") << "http"
+                              << "8080" << true;
+        QTest::newRow("address and port") << "http"
+                                          << "0.0.0.0:8080" << true;
+        QTest::newRow("IPv6") << "http"
+                              << "[::1]:8080" << true;
+        QTest::newRow("no port") << "http"
+                                 << "0.0.0.0:" << false;
+        QTest::newRow("port too big") << "http"
+                                      << "70000" << false;
+        QTest::newRow("a name") << "http"
+                                << "plant:8080" << false;
     }
     void addressesRefused()
     {
