@@ -254,8 +254,13 @@ int main(int argc, char* argv[])
         tr("The stream's lines: marker (\"ST,GS,+0012.34kg\" when stable, \"US,GS,...\" in motion) or "
            "plain (\"   12.34 kg\")."),
         tr("STYLE"), QStringLiteral("marker"));
+    const QCommandLineOption waitOption(
+        QStringLiteral("wait-listener"),
+        tr("Count the first interval from when a listener opens the device, not from the start (a "
+           "real scale does not wait; a script that starts both at once may want it to)."));
     parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
-                       logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption});
+                       logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption,
+                       waitOption});
     parser.process(app);
 
     bool ok = true;
@@ -373,7 +378,11 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The first weighing comes one interval after start, time enough to connect.
+    // The first weighing comes one interval after start, time enough to connect;
+    // with --wait-listener one interval after the listener came.
+    if (parser.isSet(waitOption))
+        while (!g_stop && !line.listened())
+            sleepUntil(addNanos(monotonicNow(), 20000000LL));
     const bool printsByItself = interval > 0;
     timespec nextBurst = addNanos(monotonicNow(), interval * 1000000LL);
     bool stopped = false; // XOFF from the listener
