@@ -27,6 +27,7 @@ CStatusLine::CStatusLine(QWidget* parent)
         QStringLiteral("statusPort"),     QStringLiteral("statusLineSettings"), QStringLiteral("statusState"),
         QStringLiteral("statusReadings"), QStringLiteral("statusLastReading"),  QStringLiteral("statusStore"),
         QStringLiteral("statusServer")};
+    m_fields.resize(FieldCount);
     for (int f = 0; f < FieldCount; ++f)
         m_fields[f].label = addField(names[f]);
     m_fields[Store].label->installEventFilter(this);
@@ -51,7 +52,7 @@ QLabel* CStatusLine::addField(const QString& name)
     return label;
 }
 
-void CStatusLine::setForms(EField field, const QStringList& forms, const QString& tip)
+void CStatusLine::setForms(int field, const QStringList& forms, const QString& tip)
 {
     m_fields[field].forms = forms;
     m_fields[field].label->setToolTip(tip);
@@ -173,6 +174,35 @@ bool CStatusLine::eventFilter(QObject* watched, QEvent* event)
     return QFrame::eventFilter(watched, event);
 }
 
+void CStatusLine::SetWays(const QList<SWayField>& ways)
+{
+    const size_t wanted = FieldCount + static_cast<size_t>(ways.size());
+    while (m_fields.size() > wanted) {
+        delete m_fields.back().label;
+        m_fields.pop_back();
+    }
+    while (m_fields.size() < wanted) {
+        SField field;
+        field.label = addField(QStringLiteral("statusWay%1").arg(m_fields.size() - FieldCount));
+        m_fields.push_back(field);
+    }
+    for (qsizetype i = 0; i < ways.size(); ++i) {
+        const int f = FieldCount + static_cast<int>(i);
+        m_fields[f].forms = ways[i].texts;
+        m_fields[f].label->setToolTip(ways[i].tip);
+        markWarning(m_fields[f].label, ways[i].warning);
+    }
+    arrange();
+}
+
+QStringList CStatusLine::wayTexts() const
+{
+    QStringList texts;
+    for (size_t f = FieldCount; f < m_fields.size(); ++f)
+        texts << (m_fields[f].label->isVisibleTo(this) ? m_fields[f].label->text() : QString());
+    return texts;
+}
+
 void CStatusLine::SetServer(const QStringList& texts, bool warning, const QString& tip)
 {
     markWarning(m_fields[Server].label, warning);
@@ -185,7 +215,7 @@ void CStatusLine::resizeEvent(QResizeEvent* event)
     arrange();
 }
 
-int CStatusLine::fieldWidth(EField field, int form) const
+int CStatusLine::fieldWidth(int field, int form) const
 {
     const SField& f = m_fields[field];
     if (form >= f.forms.size() || f.forms.at(form).isEmpty())
@@ -204,8 +234,8 @@ void CStatusLine::arrange()
     auto total = [this] {
         int sum = 0;
         int shown = 0;
-        for (int f = 0; f < FieldCount; ++f) {
-            const int w = fieldWidth(static_cast<EField>(f), m_fields[f].shown);
+        for (int f = 0; f < int(m_fields.size()); ++f) {
+            const int w = fieldWidth(f, m_fields[f].shown);
             if (w > 0) {
                 sum += w;
                 ++shown;
@@ -216,9 +246,13 @@ void CStatusLine::arrange()
     // What gives room, in order: the last reading's time, the counts' long
     // words, the server's details, the port's device, the line settings, and
     // only then a long reason of the state (the state itself stays).
-    std::vector<std::pair<EField, int>> steps{{Last, 1}, {Readings, 1}, {Store, 1}};
+    // The ways out give room as the server's state does, after it.
+    std::vector<std::pair<int, int>> steps{{Last, 1}, {Readings, 1}, {Store, 1}};
     for (int form = 1; form < m_fields[Server].forms.size(); ++form)
         steps.emplace_back(Server, form);
+    for (int f = FieldCount; f < int(m_fields.size()); ++f)
+        for (int form = 1; form < m_fields[f].forms.size(); ++form)
+            steps.emplace_back(f, form);
     steps.insert(steps.end(), {{Port, 1}, {Line, 1}, {State, 1}});
     for (const auto& [field, form] : steps) {
         if (total() <= room)
@@ -230,9 +264,9 @@ void CStatusLine::arrange()
     // The state's field takes what room is left over; the fields after it keep to the right.
     const int extra = std::max(0, room - total());
     int x = kMarginX;
-    for (int f = 0; f < FieldCount; ++f) {
+    for (int f = 0; f < int(m_fields.size()); ++f) {
         SField& field = m_fields[f];
-        int w = fieldWidth(static_cast<EField>(f), field.shown);
+        int w = fieldWidth(f, field.shown);
         if (w == 0) {
             field.label->hide();
             continue;

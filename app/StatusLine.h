@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class QLabel;
 
@@ -48,6 +49,17 @@ public:
     // offline since 10:42, 4 waiting", ..., "Server: offline"); a warning in red;
     // the tip says the whole. No texts (no server) hide the field.
     void SetServer(const QStringList& texts, bool warning, const QString& tip);
+    // The ways out for other systems (MQTT, a webhook), a field each after the
+    // server's, in the same forms; fewer entries than before remove the extra fields.
+    struct SWayField
+    {
+        QStringList texts; // the longest first
+        bool warning = false;
+        QString tip;
+    };
+    void SetWays(const QList<SWayField>& ways);
+    // The ways' texts as shown (tests).
+    QStringList wayTexts() const;
 
     // The fields' whole texts (tests, screenshots); what a field shows now is
     // its label's text.
@@ -83,7 +95,7 @@ private:
         Last,
         Store,
         Server,
-        FieldCount
+        FieldCount // the ways out follow
     };
     struct SField
     {
@@ -94,14 +106,14 @@ private:
     };
 
     QLabel* addField(const QString& name);
-    void setForms(EField field, const QStringList& forms, const QString& tip);
+    void setForms(int field, const QStringList& forms, const QString& tip);
     void showState(const QString& text, const QString& brief, bool warning);
     // Red for a state that needs the operator, the usual colour otherwise.
     void markWarning(QWidget* field, bool warning);
     // Chooses every field's form for the line's width and places the fields.
     void arrange();
-    int fieldWidth(EField field, int form) const;
+    int fieldWidth(int field, int form) const;
 
-    std::array<SField, FieldCount> m_fields;
+    std::vector<SField> m_fields; // FieldCount fixed ones, then one per way out
     int m_refused = 0;
 };

@@ -161,6 +161,12 @@ QStringList CTarelogApp::RelaunchArguments(const SStartOptions& options)
         arguments << QStringLiteral("--server") << *options.server;
     if (options.station)
         arguments << QStringLiteral("--station") << *options.station;
+    if (options.mqtt)
+        arguments << QStringLiteral("--mqtt") << *options.mqtt;
+    if (options.webhook)
+        arguments << QStringLiteral("--webhook") << *options.webhook;
+    if (options.http)
+        arguments << QStringLiteral("--http") << *options.http;
     return arguments;
 }
 
@@ -287,6 +293,16 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     if (options.station)
         server.station = options.station->trimmed();
     dlgOptions.server = server;
+    if (options.mqtt || options.webhook || options.http) {
+        SIntegrationSettings integration = LoadIntegrationSettings(store);
+        if (options.mqtt)
+            integration.mqtt = options.mqtt->trimmed();
+        if (options.webhook)
+            integration.webhook = options.webhook->trimmed();
+        if (options.http)
+            integration.httpListen = options.http->trimmed();
+        dlgOptions.integration = integration;
+    }
     // SIGINT, SIGTERM and SIGHUP close the window through its close sequence.
     g_endRequested = false;
     installSignalHandlers();

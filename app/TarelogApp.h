@@ -29,6 +29,10 @@ public:
         // --server, --station: for this run, over what the settings say.
         std::optional<QString> server;
         std::optional<QString> station;
+        // --mqtt, --webhook, --http: for this run, over what the settings say.
+        std::optional<QString> mqtt;
+        std::optional<QString> webhook;
+        std::optional<QString> http;
     };
 
     // Returns the process exit code.

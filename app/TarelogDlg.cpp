@@ -7,6 +7,7 @@
 #include "advert/WebBrowser2.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
+#include "app/OutboxStatus.h"
 #include "app/ServerStatus.h"
 #include "app/StatusLine.h"
 #include "app/TarelogApp.h"
@@ -17,6 +18,8 @@
 #include "controls/ToolBarEx.h"
 #include "integrity/SealProgress.h"
 #include "integrity/SettingChanges.h"
+#include "outbox/MqttWay.h"
+#include "outbox/WebhookWay.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
@@ -25,6 +28,7 @@
 #include "serial/RequestCommand.h"
 #include "serial/SerialException.h"
 #include "settings/ColumnWidthMemory.h"
+#include "settings/IntegrationSetDlg.h"
 #include "settings/Language.h"
 #include "settings/PrintoutPane.h"
 #include "settings/ServerSetDlg.h"
@@ -43,12 +47,15 @@
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
 
@@ -117,6 +124,18 @@ CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget
     connect(&m_committer, &CReadingCommitter::readingStored, &m_forwarder, &CServerForwarder::nudge,
             Qt::DirectConnection);
     connect(&m_forwarder, &CServerForwarder::stateChanged, this, &CTarelogDlg::onServerStateChanged);
+    // And on to the ways out and the local web page, at once as well.
+    connect(
+        &m_committer, &CReadingCommitter::readingStored, this,
+        [this](qint64 id, const SReading&) {
+            m_outbox.nudge();
+            m_web.readingStored(id);
+        },
+        Qt::DirectConnection);
+    connect(&m_outbox, &COutbox::stateChanged, this, [this](const QList<COutbox::SWayState>& states) {
+        m_wayStates = states;
+        showWays();
+    });
     m_port.SetStateCallback(&CTarelogDlg::OnPortState, this);
     setUp();
 }
@@ -199,6 +218,7 @@ void CTarelogDlg::setUp()
                       QStringLiteral("Tarelog.db"));
     // What the file holds goes on to the server, when there is one.
     startForwarder();
+    startIntegration();
     BuildColumns();
     FillTodayList();
     // 11. Anchors.
@@ -354,6 +374,8 @@ void CTarelogDlg::showLiveSample()
         colour = QColor(0x00, 0x80, 0x20);
         break;
     }
+    if (m_web.isRunning() && sample.serial != 0)
+        m_web.liveWeight(sample.text, state);
     if (m_liveState->text() == state)
         return;
     m_liveState->setText(state);
@@ -606,6 +628,12 @@ void CTarelogDlg::onReadingEnded(const SSealedBurst& burst)
     }
 
     SaveAutoNames(m_store, burst.lineNameAuto);
+    // Other systems get the readings under the captions the list shows.
+    if (m_outbox.isRunning() || m_web.isRunning()) {
+        const SReadingJsonContext context = jsonContext();
+        m_outbox.setContext(context);
+        m_web.setContext(context);
+    }
     const SLineLayout layout = m_decoder.layoutSnapshot();
     for (int k = 0; k < layout.shownSlots(); ++k) {
         if (layout.lineName[k].isEmpty() && m_slotCaptions[k] != burst.lineNameAuto[k]) {
@@ -639,6 +667,7 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     if (following)
         m_list->scrollToBottom();
     m_status->SetReadingsToday(m_rowCount, reading.addTime.mid(11));
+    updateWebStatus();
 }
 
 void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error, int refused, int unkept)
@@ -723,6 +752,144 @@ void CTarelogDlg::showServerState()
                         ServerStatusTip(m_serverState));
 }
 
+SReadingJsonContext CTarelogDlg::jsonContext() const
+{
+    return {m_server.stationName(), m_decoder.layoutSnapshot()};
+}
+
+void CTarelogDlg::stopIntegration()
+{
+    m_outbox.stop();
+    m_web.stop();
+    m_wayStates.clear();
+}
+
+void CTarelogDlg::startIntegration()
+{
+    stopIntegration();
+    m_integration = m_options.integration ? *m_options.integration : LoadIntegrationSettings(m_store);
+    m_integrationProblems.clear();
+    if (!m_db) {
+        showWays();
+        return;
+    }
+    const QString station = m_server.stationName();
+    std::vector<std::unique_ptr<COutboxWay>> ways;
+    if (!m_integration.mqtt.isEmpty()) {
+        CMqttWay::SOptions mqtt;
+        QString error;
+        bool ok = CMqttWay::ParseUrl(m_integration.mqtt, &mqtt, &error);
+        // A password never comes from the settings or the command line.
+        if (ok && qEnvironmentVariableIsSet("TARELOG_MQTT_PASSWORD"))
+            mqtt.password = qEnvironmentVariable("TARELOG_MQTT_PASSWORD");
+        else if (ok && !m_integration.mqttPasswordFile.isEmpty())
+            ok = ReadSecretFile(m_integration.mqttPasswordFile, &mqtt.password, &error);
+        if (ok) {
+            mqtt.caFile = m_integration.mqttCaFile;
+            mqtt.topic = m_integration.topic(station);
+            QString client = station;
+            for (QChar& c : client)
+                if (!c.isLetterOrNumber())
+                    c = QLatin1Char('-');
+            mqtt.clientId =
+                QStringLiteral("tarelog-%1-%2").arg(client.left(40)).arg(QCoreApplication::applicationPid());
+            ways.push_back(std::make_unique<CMqttWay>(mqtt));
+        } else {
+            m_integrationProblems << tr("MQTT: %1").arg(error);
+        }
+    }
+    if (!m_integration.webhook.isEmpty()) {
+        QString error;
+        QString token;
+        bool ok = CWebhookWay::CheckUrl(m_integration.webhook, &error);
+        if (ok && !m_integration.webhookTokenFile.isEmpty())
+            ok = ReadSecretFile(m_integration.webhookTokenFile, &token, &error);
+        if (ok)
+            ways.push_back(std::make_unique<CWebhookWay>(QUrl(m_integration.webhook.trimmed()), token));
+        else
+            m_integrationProblems << tr("Webhook: %1").arg(error);
+    }
+    if (!ways.empty())
+        m_outbox.start(QStringLiteral("Tarelog.db"), m_db->legacyCodePage(), std::move(ways), jsonContext());
+    if (!m_integration.httpListen.isEmpty()) {
+        CLocalWebServer::SOptions web;
+        QString error;
+        bool ok = CLocalWebServer::ParseListen(m_integration.httpListen, &web.address, &web.port, &error);
+        if (ok && !m_integration.httpTokenFile.isEmpty())
+            ok = ReadSecretFile(m_integration.httpTokenFile, &web.token, &error);
+        if (ok) {
+            web.databaseFile = QStringLiteral("Tarelog.db");
+            web.legacyCodePage = m_db->legacyCodePage();
+            web.pageTitle = tr("Tarelog - %1").arg(station);
+            web.lastReading = tr("Last reading");
+            web.todaysReadings = tr("Today's readings");
+            web.noReading = tr("No reading yet");
+            web.tokenPrompt = tr("Token:");
+            web.connectionLost = tr("The connection to Tarelog was lost; trying again…");
+            ok = m_web.start(web, jsonContext(), &error);
+        }
+        if (!ok)
+            m_integrationProblems << tr("Web page: %1").arg(error);
+    }
+    if (!m_integrationProblems.isEmpty())
+        m_tip->ShowTipAtCursor(m_integrationProblems.join(QLatin1Char('\n')), kReasonTipTimeoutMs);
+    showWays();
+}
+
+void CTarelogDlg::showWays()
+{
+    QList<CStatusLine::SWayField> fields;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (const COutbox::SWayState& state : m_wayStates)
+        fields << CStatusLine::SWayField{OutboxStatusShortTexts(state, now), OutboxStatusIsWarning(state),
+                                         OutboxStatusTip(state, now)};
+    for (const QString& problem : m_integrationProblems)
+        fields << CStatusLine::SWayField{
+            {problem.section(QLatin1Char(':'), 0, 0) + tr(": not started")}, true, problem};
+    m_status->SetWays(fields);
+    updateWebStatus();
+}
+
+void CTarelogDlg::updateWebStatus()
+{
+    if (!m_web.isRunning())
+        return;
+    QJsonObject status;
+    status.insert(QStringLiteral("port"), m_status->portText());
+    status.insert(QStringLiteral("line"), m_status->lineText());
+    status.insert(QStringLiteral("state"), m_status->stateText());
+    status.insert(QStringLiteral("connected"), m_port.IsReceiving());
+    status.insert(QStringLiteral("readings_today"), m_rowCount);
+    status.insert(QStringLiteral("station"), m_server.stationName());
+    QJsonArray ways;
+    for (const COutbox::SWayState& w : m_wayStates) {
+        QJsonObject o;
+        o.insert(QStringLiteral("name"), w.name);
+        o.insert(QStringLiteral("state"),
+                 w.status == COutbox::SWayState::Connected ? QStringLiteral("connected")
+                 : w.status == COutbox::SWayState::Offline ? QStringLiteral("offline")
+                                                           : QStringLiteral("connecting"));
+        o.insert(QStringLiteral("waiting"), w.waiting);
+        if (w.offlineSince.isValid())
+            o.insert(QStringLiteral("offline_since"), w.offlineSince.toString(Qt::ISODate));
+        if (!w.error.isEmpty())
+            o.insert(QStringLiteral("error"), w.error);
+        ways.append(o);
+    }
+    status.insert(QStringLiteral("ways"), ways);
+    m_web.setStatus(status);
+}
+
+void CTarelogDlg::OnIntegrationSettings(QWidget* parent)
+{
+    CIntegrationSetDlg dlg(m_integration, m_server.stationName(), parent ? parent : this);
+    if (dlg.exec() != QDialog::Accepted || dlg.settings() == m_integration)
+        return;
+    SaveIntegrationSettings(m_store, dlg.settings());
+    m_options.integration.reset(); // the settings hold it from now on
+    startIntegration();
+}
+
 void CTarelogDlg::OnServerSettings(QWidget* parent)
 {
     CServerSetDlg dlg(m_server, parent ? parent : this);
@@ -737,6 +904,8 @@ void CTarelogDlg::OnServerSettings(QWidget* parent)
     m_server = dlg.settings();
     SaveServerSettings(m_store, m_server);
     startForwarder(takeOverFrom);
+    m_outbox.setContext(jsonContext());
+    m_web.setContext(jsonContext());
 }
 
 void CTarelogDlg::applyRequest()
@@ -821,6 +990,7 @@ void CTarelogDlg::onDeviceBack()
 // closed, from the choice the connect panel would start with.
 void CTarelogDlg::showPort()
 {
+    const auto tellTheWebPage = qScopeGuard([this] { updateWebStatus(); });
     m_requester.setPortOpen(m_port.IsOpen());
     SPortSettings line = m_port.IsOpen() ? m_port.Settings() : m_line;
     if (!m_port.IsOpen())
@@ -1004,6 +1174,7 @@ void CTarelogDlg::OnSettings()
     connect(&dlg, &CTarelogSetDlg::serverRequested, this, [this, &dlg] { OnServerSettings(&dlg); });
     const SLineLayout before = layout;
     const int codePageBefore = encoding.stored;
+    connect(&dlg, &CTarelogSetDlg::integrationRequested, this, [this, &dlg] { OnIntegrationSettings(&dlg); });
     if (dlg.exec() != QDialog::Accepted)
         return;
     QList<SSettingChange> changes;
@@ -1023,6 +1194,9 @@ void CTarelogDlg::OnSettings()
         RecordSettingChanges(m_db.get(),
                              changes + StoredSettingChanges(before, layout, codePageBefore, encoding.stored));
     m_decoder.setCodePage(ScaleCodePage(encoding.stored, language, QLocale::system()));
+    // Other systems get the readings under the new captions and names.
+    m_outbox.setContext(jsonContext());
+    m_web.setContext(jsonContext());
     BuildColumns();
     FillTodayList();
 }
@@ -1098,8 +1272,10 @@ void CTarelogDlg::runCloseSequence()
     for (const SReading& reading : lost)
         std::fprintf(stderr, "tarelog: reading lost (neither stored nor kept: %s): %s\n",
                      qPrintable(m_storeError), qPrintable(ReadingAsText(reading)));
-    // What the server lacks waits in the file and goes at the next start.
+    // What the server lacks waits in the file and goes at the next start; so
+    // does what the ways out have not delivered.
     m_forwarder.stop();
+    stopIntegration();
     // The file alone holds every reading once the program has ended.
     DbCheckpoint(m_db.get());
     DbClose(m_db);

@@ -7,7 +7,10 @@
 #include "capture/ScaleDecoder.h"
 #include "capture/ScaleRequester.h"
 #include "controls/AnchorLayout.h"
+#include "outbox/LocalWebServer.h"
+#include "outbox/Outbox.h"
 #include "serial/ComPort.h"
+#include "settings/IntegrationSettings.h"
 #include "settings/ServerSettings.h"
 #include "settings/SettingsStore.h"
 #include "store/Database.h"
@@ -58,6 +61,9 @@ public:
         std::optional<SServerSettings> server;
         // The local time, for the day today's list shows; unset: the system's clock.
         std::function<QDateTime()> now;
+        // Where readings go for other systems in this run (--mqtt, --webhook,
+        // --http over the settings); unset: from the settings.
+        std::optional<SIntegrationSettings> integration;
     };
 
     CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget* parent = nullptr);
@@ -84,6 +90,13 @@ public:
     void OnAbout();
     // The Weigh button and F9: the request command goes to the scale once.
     void OnRequest();
+    // The integration panel: MQTT, a webhook, the local web page and API. On OK
+    // the choice is stored and they start over with it.
+    void OnIntegrationSettings(QWidget* parent = nullptr);
+    COutbox& outbox() { return m_outbox; }
+    CLocalWebServer& webServer() { return m_web; }
+    // Why a way out or the web server could not start (empty: all started).
+    QString integrationProblems() const { return m_integrationProblems.join(QLatin1Char('\n')); }
     // The server panel: where the readings go besides Tarelog.db. On OK the
     // choice is stored and the forwarder starts over with it.
     void OnServerSettings(QWidget* parent = nullptr);
@@ -181,6 +194,13 @@ private:
     void onNewDayTimer();
     void startForwarder(const QUuid& takeOverFrom = QUuid());
     void onServerStateChanged(const SServerState& state);
+    // The outbox's ways and the local web server, from m_integration.
+    void startIntegration();
+    void stopIntegration();
+    void showWays();
+    // What /api/status tells: port, state, readings today, the ways out.
+    void updateWebStatus();
+    SReadingJsonContext jsonContext() const;
     void showServerState();
     // Hands the stored request command and interval to the requester; the Weigh
     // button shows while there is a command.
@@ -203,6 +223,11 @@ private:
     CScaleRequester m_requester;
     SRequestSetting m_request;
     CServerForwarder m_forwarder;
+    COutbox m_outbox;
+    CLocalWebServer m_web;
+    SIntegrationSettings m_integration;
+    QList<COutbox::SWayState> m_wayStates;
+    QStringList m_integrationProblems;
     SServerSettings m_server;
     SServerState m_serverState;
     QString m_caption;

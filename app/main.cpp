@@ -3,6 +3,9 @@
 #include "app/ExportCommandLine.h"
 #include "app/IntegrityCommandLine.h"
 #include "app/TarelogApp.h"
+#include "outbox/LocalWebServer.h"
+#include "outbox/MqttWay.h"
+#include "outbox/WebhookWay.h"
 #include "serial/PortSettings.h"
 #include "store/PgConnection.h"
 
@@ -30,6 +33,11 @@ const char* const kUsage =
     "                                           send the readings on to a PostgreSQL server (a libpq\n"
     "                                           connection string or postgresql:// URL, no password)\n"
     "                                           under this station's name, for this run\n"
+    "  tarelog ... [--mqtt URL] [--webhook URL] [--http [ADDR:]PORT]\n"
+    "                                           for this run, send the readings to an MQTT broker\n"
+    "                                           (mqtt://[user@]host[:port], mqtts://...; the password from\n"
+    "                                           TARELOG_MQTT_PASSWORD or MqttPasswordFile), POST them to a\n"
+    "                                           webhook, and serve the local web page and API\n"
     "  tarelog decode [--skip N] [--types DIGITS] [--codepage CP] [--chunk N] FILE...\n"
     "                                           show how captured printouts decode\n"
     "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076]\n"
@@ -95,6 +103,29 @@ int main(int argc, char* argv[])
             } else {
                 std::fprintf(stderr, "tarelog: --capture wants printout or stable, not \"%s\"\n",
                              value.constData());
+                return 2;
+            }
+            continue;
+        }
+        if ((a == "--mqtt" || a == "--webhook" || a == "--http") && i + 1 < argc) {
+            const QString value = QString::fromLocal8Bit(argv[++i]);
+            QString error;
+            bool ok = true;
+            if (a == "--mqtt") {
+                CMqttWay::SOptions mqtt;
+                ok = CMqttWay::ParseUrl(value, &mqtt, &error);
+                options.mqtt = value;
+            } else if (a == "--webhook") {
+                ok = CWebhookWay::CheckUrl(value, &error);
+                options.webhook = value;
+            } else {
+                QHostAddress address;
+                quint16 port = 0;
+                ok = CLocalWebServer::ParseListen(value, &address, &port, &error);
+                options.http = value;
+            }
+            if (!ok) {
+                std::fprintf(stderr, "tarelog: %s: %s\n", a.constData(), qPrintable(error));
                 return 2;
             }
             continue;

@@ -21,7 +21,8 @@ jobs=${BENCH_JOBS:-2}
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
-        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_stream bench_integrity || exit 1
+        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_stream bench_integrity \
+        bench_outbox tarelog || exit 1
 fi
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen
@@ -47,6 +48,21 @@ run() {
     ((rc == 0)) || echo "   $name exited with $rc, see $log" >&2
     while read -r tag key value; do
         [[ "$tag" == BENCH ]] && F[${KEY_PREFIX:-}$key]=$value
+    done <"$log"
+}
+
+# run_script NAME SCRIPT ARGS...: the same for a script of bench/ (Debian's python3).
+run_script() {
+    local name=$1 script=$2
+    shift 2
+    local log="$logs/$name.txt"
+    echo ">> $name $* (load $(loadavg))" >&2
+    /usr/bin/python3 "$root/bench/$script" "$@" >"$log" 2>&1
+    local rc=$?
+    RC[$name]=$rc
+    ((rc == 0)) || echo "   $name exited with $rc, see $log" >&2
+    while read -r tag key value; do
+        [[ "$tag" == BENCH ]] && F[$key]=$value
     done <"$log"
 }
 
@@ -86,6 +102,9 @@ run bench_forward 8 10 60
 run bench_resume 86400
 run bench_server_browser 1000000
 run bench_integrity 1000000 500
+# Readings for other systems: the real program with --mqtt and --http; a day's catch-up.
+run_script outbox_latency outbox_latency.py "$build/app/tarelog" 50 300
+run bench_outbox 86400
 
 load_end=$(loadavg)
 elapsed=$((SECONDS - t0))
@@ -180,6 +199,9 @@ table=$(
     echo "| psql: the same statement, output to /dev/null | $(wallcpu psql) (psql's own CPU) | reference | — |"
     echo "| Records browser, All stations over $(f server_browser_rows 0) server rows, 14 columns: first rows on screen | $(f server_browser_first_ms 0) ms | — | — |"
     echo "| … all rows in the list | $(wallcpu server_browser_all), VmRSS $(f server_browser_rss_mb 0) MB, window stalled at most $(f server_browser_stall_ms 0) ms | — | — |"
+    echo "| Readings for other systems: last byte → message at an MQTT subscriber, the real program, $(f outbox_mqtt_received 0)/50 readings (\`bench/outbox_latency.py\`) | p50 $(f outbox_mqtt_p50_ms 1) ms, p99 $(f outbox_mqtt_p99_ms 1) ms | p99 < 250 ms (100 ms of silence by design) | $(below "${F[outbox_mqtt_p99_ms]:-}" 250) |"
+    echo "| … last byte → \`reading\` event at a Server-Sent Events client of the local API, $(f outbox_sse_received 0)/50 | p50 $(f outbox_sse_p50_ms 1) ms, p99 $(f outbox_sse_p99_ms 1) ms | p99 < 250 ms | $(below "${F[outbox_sse_p99_ms]:-}" 250) |"
+    echo "| A day's readings (86,400) held back by a broker outage, the broker back → all at the subscriber (\`bench_outbox\`) | $(f outbox_catchup_received 0) readings in $(f outbox_catchup_s 1) s wall, $(f outbox_catchup_cpu_s 1) s CPU | — | — |"
     echo "| … all rows ÷ psql | $(f server_browser_vs_psql_wall 2)× wall | ≤ 1.2× | $(below "${F[server_browser_vs_psql_wall]:-}" 1.2) |"
 )
 

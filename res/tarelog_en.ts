@@ -614,6 +614,46 @@ It is kept and will be stored at the next start, or when you click the red field
         <source>Taken</source>
         <translation>Taken</translation>
     </message>
+    <message>
+        <source>Last reading</source>
+        <translation>Last reading</translation>
+    </message>
+    <message>
+        <source>Today&apos;s readings</source>
+        <translation>Today&apos;s readings</translation>
+    </message>
+    <message>
+        <source>No reading yet</source>
+        <translation>No reading yet</translation>
+    </message>
+    <message>
+        <source>Token:</source>
+        <translation>Token:</translation>
+    </message>
+    <message>
+        <source>The connection to Tarelog was lost; trying again…</source>
+        <translation>The connection to Tarelog was lost; trying again…</translation>
+    </message>
+    <message>
+        <source>Tarelog - %1</source>
+        <translation>Tarelog - %1</translation>
+    </message>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT: %1</translation>
+    </message>
+    <message>
+        <source>Webhook: %1</source>
+        <translation>Webhook: %1</translation>
+    </message>
+    <message>
+        <source>Web page: %1</source>
+        <translation>Web page: %1</translation>
+    </message>
+    <message>
+        <source>: not started</source>
+        <translation>: not started</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>
@@ -794,6 +834,10 @@ leaving it blank to indicate that the custom parameter is not used</translation>
     <message>
         <source>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</source>
         <translation>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</translation>
+    </message>
+    <message>
+        <source>Integration…</source>
+        <translation>Integration…</translation>
     </message>
 </context>
 <context>
@@ -1324,6 +1368,43 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     </message>
 </context>
 <context>
+    <name>OutboxStatus</name>
+    <message>
+        <source>%1: connecting</source>
+        <translation>%1: connecting</translation>
+    </message>
+    <message>
+        <source>%1: connected</source>
+        <translation>%1: connected</translation>
+    </message>
+    <message>
+        <source>%1: offline since %2</source>
+        <translation>%1: offline since %2</translation>
+    </message>
+    <message>
+        <source>%1: offline</source>
+        <translation>%1: offline</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>, </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting</source>
+        <translation>
+            <numerusform>%n reading waiting</numerusform>
+            <numerusform>%n readings waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n waiting</numerusform>
+            <numerusform>%n waiting</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AuditCommand</name>
     <message numerus="yes">
         <source>%n older reading(s) sealed</source>
@@ -1439,6 +1520,105 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Setting %1 changed</source>
         <translation>Setting %1 changed</translation>
+    </message>
+</context>
+<context>
+    <name>CIntegrationSetDlg</name>
+    <message>
+        <source>Integration</source>
+        <translation>Integration</translation>
+    </message>
+    <message>
+        <source>Every stored reading can go on to other systems as JSON, in order and at least once. Passwords and tokens are read from files readable by you only (chmod 600); an MQTT password may also come from TARELOG_MQTT_PASSWORD.</source>
+        <translation>Every stored reading can go on to other systems as JSON, in order and at least once. Passwords and tokens are read from files readable by you only (chmod 600); an MQTT password may also come from TARELOG_MQTT_PASSWORD.</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>MQTT broker</source>
+        <translation>MQTT broker</translation>
+    </message>
+    <message>
+        <source>the system&apos;s CAs</source>
+        <translation>the system&apos;s CAs</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>Address</translation>
+    </message>
+    <message>
+        <source>Topic</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>CA file</source>
+        <translation>CA file</translation>
+    </message>
+    <message>
+        <source>Password file</source>
+        <translation>Password file</translation>
+    </message>
+    <message>
+        <source>Webhook</source>
+        <translation>Webhook</translation>
+    </message>
+    <message>
+        <source>Token file</source>
+        <translation>Token file</translation>
+    </message>
+    <message>
+        <source>Local web page and API</source>
+        <translation>Local web page and API</translation>
+    </message>
+    <message>
+        <source>off; 8080 for 127.0.0.1:8080</source>
+        <translation>off; 8080 for 127.0.0.1:8080</translation>
+    </message>
+    <message>
+        <source>needed unless it listens on 127.0.0.1</source>
+        <translation>needed unless it listens on 127.0.0.1</translation>
+    </message>
+    <message>
+        <source>Listen on</source>
+        <translation>Listen on</translation>
+    </message>
+    <message>
+        <source>Trying…</source>
+        <translation>Trying…</translation>
+    </message>
+    <message>
+        <source>It works.</source>
+        <translation>It works.</translation>
+    </message>
+    <message>
+        <source>No broker is set.</source>
+        <translation>No broker is set.</translation>
+    </message>
+    <message>
+        <source>No webhook is set.</source>
+        <translation>No webhook is set.</translation>
+    </message>
+    <message>
+        <source>The web page is off.</source>
+        <translation>The web page is off.</translation>
+    </message>
+    <message>
+        <source>listening on %1 needs a token file: only 127.0.0.1 may go without</source>
+        <translation>listening on %1 needs a token file: only 127.0.0.1 may go without</translation>
+    </message>
+    <message>
+        <source>%1 port %2: %3</source>
+        <translation>%1 port %2: %3</translation>
+    </message>
+    <message>
+        <source>It can listen there.</source>
+        <translation>It can listen there.</translation>
     </message>
 </context>
 <context>

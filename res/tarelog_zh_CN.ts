@@ -601,6 +601,46 @@ It is kept and will be stored at the next start, or when you click the red field
         <source>Taken</source>
         <translation>已记录</translation>
     </message>
+    <message>
+        <source>Last reading</source>
+        <translation>最近读数</translation>
+    </message>
+    <message>
+        <source>Today&apos;s readings</source>
+        <translation>今日读数</translation>
+    </message>
+    <message>
+        <source>No reading yet</source>
+        <translation>尚无读数</translation>
+    </message>
+    <message>
+        <source>Token:</source>
+        <translation>令牌：</translation>
+    </message>
+    <message>
+        <source>The connection to Tarelog was lost; trying again…</source>
+        <translation>与 Tarelog 的连接已断开，正在重试…</translation>
+    </message>
+    <message>
+        <source>Tarelog - %1</source>
+        <translation>Tarelog - %1</translation>
+    </message>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT：%1</translation>
+    </message>
+    <message>
+        <source>Webhook: %1</source>
+        <translation>Webhook：%1</translation>
+    </message>
+    <message>
+        <source>Web page: %1</source>
+        <translation>网页：%1</translation>
+    </message>
+    <message>
+        <source>: not started</source>
+        <translation>：未启动</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>
@@ -780,6 +820,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <message>
         <source>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</source>
         <translation>稳定重量的变化超过允许偏差时即记录一条读数，无需卸载（例如向托盘上加货）。</translation>
+    </message>
+    <message>
+        <source>Integration…</source>
+        <translation>集成…</translation>
     </message>
 </context>
 <context>
@@ -1302,6 +1346,41 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     </message>
 </context>
 <context>
+    <name>OutboxStatus</name>
+    <message>
+        <source>%1: connecting</source>
+        <translation>%1：正在连接</translation>
+    </message>
+    <message>
+        <source>%1: connected</source>
+        <translation>%1：已连接</translation>
+    </message>
+    <message>
+        <source>%1: offline since %2</source>
+        <translation>%1：自 %2 起离线</translation>
+    </message>
+    <message>
+        <source>%1: offline</source>
+        <translation>%1：离线</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting</source>
+        <translation>
+            <numerusform>%n 条读数等待</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n 条等待</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AuditCommand</name>
     <message numerus="yes">
         <source>%n older reading(s) sealed</source>
@@ -1415,6 +1494,105 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Setting %1 changed</source>
         <translation>设置 %1 已更改</translation>
+    </message>
+</context>
+<context>
+    <name>CIntegrationSetDlg</name>
+    <message>
+        <source>Integration</source>
+        <translation>集成</translation>
+    </message>
+    <message>
+        <source>Every stored reading can go on to other systems as JSON, in order and at least once. Passwords and tokens are read from files readable by you only (chmod 600); an MQTT password may also come from TARELOG_MQTT_PASSWORD.</source>
+        <translation>每条已保存的读数都可以 JSON 形式按顺序、至少一次地发送给其他系统。密码和令牌从只有您能读取的文件中读取（chmod 600）；MQTT 密码也可来自 TARELOG_MQTT_PASSWORD。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>测试</translation>
+    </message>
+    <message>
+        <source>MQTT broker</source>
+        <translation>MQTT 代理</translation>
+    </message>
+    <message>
+        <source>the system&apos;s CAs</source>
+        <translation>系统的 CA</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>无</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>地址</translation>
+    </message>
+    <message>
+        <source>Topic</source>
+        <translation>主题</translation>
+    </message>
+    <message>
+        <source>CA file</source>
+        <translation>CA 文件</translation>
+    </message>
+    <message>
+        <source>Password file</source>
+        <translation>密码文件</translation>
+    </message>
+    <message>
+        <source>Webhook</source>
+        <translation>Webhook</translation>
+    </message>
+    <message>
+        <source>Token file</source>
+        <translation>令牌文件</translation>
+    </message>
+    <message>
+        <source>Local web page and API</source>
+        <translation>本地网页和 API</translation>
+    </message>
+    <message>
+        <source>off; 8080 for 127.0.0.1:8080</source>
+        <translation>关闭；8080 即 127.0.0.1:8080</translation>
+    </message>
+    <message>
+        <source>needed unless it listens on 127.0.0.1</source>
+        <translation>除非只监听 127.0.0.1，否则必须提供</translation>
+    </message>
+    <message>
+        <source>Listen on</source>
+        <translation>监听</translation>
+    </message>
+    <message>
+        <source>Trying…</source>
+        <translation>正在尝试…</translation>
+    </message>
+    <message>
+        <source>It works.</source>
+        <translation>可以使用。</translation>
+    </message>
+    <message>
+        <source>No broker is set.</source>
+        <translation>未设置代理。</translation>
+    </message>
+    <message>
+        <source>No webhook is set.</source>
+        <translation>未设置 Webhook。</translation>
+    </message>
+    <message>
+        <source>The web page is off.</source>
+        <translation>网页已关闭。</translation>
+    </message>
+    <message>
+        <source>listening on %1 needs a token file: only 127.0.0.1 may go without</source>
+        <translation>监听 %1 需要令牌文件：只有 127.0.0.1 可以不用</translation>
+    </message>
+    <message>
+        <source>%1 port %2: %3</source>
+        <translation>%1 端口 %2：%3</translation>
+    </message>
+    <message>
+        <source>It can listen there.</source>
+        <translation>可以在此监听。</translation>
     </message>
 </context>
 <context>

@@ -601,6 +601,46 @@ It is kept and will be stored at the next start, or when you click the red field
         <source>Taken</source>
         <translation>已記錄</translation>
     </message>
+    <message>
+        <source>Last reading</source>
+        <translation>最近讀數</translation>
+    </message>
+    <message>
+        <source>Today&apos;s readings</source>
+        <translation>今日讀數</translation>
+    </message>
+    <message>
+        <source>No reading yet</source>
+        <translation>尚無讀數</translation>
+    </message>
+    <message>
+        <source>Token:</source>
+        <translation>權杖：</translation>
+    </message>
+    <message>
+        <source>The connection to Tarelog was lost; trying again…</source>
+        <translation>與 Tarelog 的連線已中斷，正在重試…</translation>
+    </message>
+    <message>
+        <source>Tarelog - %1</source>
+        <translation>Tarelog - %1</translation>
+    </message>
+    <message>
+        <source>MQTT: %1</source>
+        <translation>MQTT：%1</translation>
+    </message>
+    <message>
+        <source>Webhook: %1</source>
+        <translation>Webhook：%1</translation>
+    </message>
+    <message>
+        <source>Web page: %1</source>
+        <translation>網頁：%1</translation>
+    </message>
+    <message>
+        <source>: not started</source>
+        <translation>：未啟動</translation>
+    </message>
 </context>
 <context>
     <name>CTarelogSetDlg</name>
@@ -780,6 +820,10 @@ leaving it blank to indicate that the custom parameter is not used</source>
     <message>
         <source>Take a reading whenever the stable weight changes by more than the difference allowed, without unloading (adding to a pallet).</source>
         <translation>穩定重量的變化超過允許偏差時即記錄一筆讀數，無需卸載（例如向棧板上加貨）。</translation>
+    </message>
+    <message>
+        <source>Integration…</source>
+        <translation>整合…</translation>
     </message>
 </context>
 <context>
@@ -1302,6 +1346,41 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     </message>
 </context>
 <context>
+    <name>OutboxStatus</name>
+    <message>
+        <source>%1: connecting</source>
+        <translation>%1：正在連線</translation>
+    </message>
+    <message>
+        <source>%1: connected</source>
+        <translation>%1：已連線</translation>
+    </message>
+    <message>
+        <source>%1: offline since %2</source>
+        <translation>%1：自 %2 起離線</translation>
+    </message>
+    <message>
+        <source>%1: offline</source>
+        <translation>%1：離線</translation>
+    </message>
+    <message>
+        <source>, </source>
+        <translation>，</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s) waiting</source>
+        <translation>
+            <numerusform>%n 筆讀數等待</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n waiting</source>
+        <translation>
+            <numerusform>%n 筆等待</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>AuditCommand</name>
     <message numerus="yes">
         <source>%n older reading(s) sealed</source>
@@ -1415,6 +1494,105 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Setting %1 changed</source>
         <translation>設定 %1 已變更</translation>
+    </message>
+</context>
+<context>
+    <name>CIntegrationSetDlg</name>
+    <message>
+        <source>Integration</source>
+        <translation>整合</translation>
+    </message>
+    <message>
+        <source>Every stored reading can go on to other systems as JSON, in order and at least once. Passwords and tokens are read from files readable by you only (chmod 600); an MQTT password may also come from TARELOG_MQTT_PASSWORD.</source>
+        <translation>每筆已儲存的讀數都可以 JSON 形式依序、至少一次地傳送給其他系統。密碼和權杖從只有您能讀取的檔案中讀取（chmod 600）；MQTT 密碼也可來自 TARELOG_MQTT_PASSWORD。</translation>
+    </message>
+    <message>
+        <source>Test</source>
+        <translation>測試</translation>
+    </message>
+    <message>
+        <source>MQTT broker</source>
+        <translation>MQTT 代理</translation>
+    </message>
+    <message>
+        <source>the system&apos;s CAs</source>
+        <translation>系統的 CA</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>Address</source>
+        <translation>位址</translation>
+    </message>
+    <message>
+        <source>Topic</source>
+        <translation>主題</translation>
+    </message>
+    <message>
+        <source>CA file</source>
+        <translation>CA 檔案</translation>
+    </message>
+    <message>
+        <source>Password file</source>
+        <translation>密碼檔案</translation>
+    </message>
+    <message>
+        <source>Webhook</source>
+        <translation>Webhook</translation>
+    </message>
+    <message>
+        <source>Token file</source>
+        <translation>權杖檔案</translation>
+    </message>
+    <message>
+        <source>Local web page and API</source>
+        <translation>本機網頁和 API</translation>
+    </message>
+    <message>
+        <source>off; 8080 for 127.0.0.1:8080</source>
+        <translation>關閉；8080 即 127.0.0.1:8080</translation>
+    </message>
+    <message>
+        <source>needed unless it listens on 127.0.0.1</source>
+        <translation>除非只監聽 127.0.0.1，否則必須提供</translation>
+    </message>
+    <message>
+        <source>Listen on</source>
+        <translation>監聽</translation>
+    </message>
+    <message>
+        <source>Trying…</source>
+        <translation>正在嘗試…</translation>
+    </message>
+    <message>
+        <source>It works.</source>
+        <translation>可以使用。</translation>
+    </message>
+    <message>
+        <source>No broker is set.</source>
+        <translation>未設定代理。</translation>
+    </message>
+    <message>
+        <source>No webhook is set.</source>
+        <translation>未設定 Webhook。</translation>
+    </message>
+    <message>
+        <source>The web page is off.</source>
+        <translation>網頁已關閉。</translation>
+    </message>
+    <message>
+        <source>listening on %1 needs a token file: only 127.0.0.1 may go without</source>
+        <translation>監聽 %1 需要權杖檔案：只有 127.0.0.1 可以不用</translation>
+    </message>
+    <message>
+        <source>%1 port %2: %3</source>
+        <translation>%1 連接埠 %2：%3</translation>
+    </message>
+    <message>
+        <source>It can listen there.</source>
+        <translation>可以在此監聽。</translation>
     </message>
 </context>
 <context>

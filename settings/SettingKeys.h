@@ -60,6 +60,16 @@ inline const QString kStableMarker = QStringLiteral("StableMarker");
 inline const QString kUnstableMarker = QStringLiteral("UnstableMarker");
 inline const QString kMinLoad = QStringLiteral("MinLoad");
 inline const QString kRecaptureOnChange = QStringLiteral("RecaptureOnChange");
+// Readings for other systems: an MQTT broker, a webhook, the local web page and
+// API (see IntegrationSettings.h). Secrets never: files that hold them.
+inline const QString kMqtt = QStringLiteral("Mqtt");
+inline const QString kMqttTopic = QStringLiteral("MqttTopic");
+inline const QString kMqttCaFile = QStringLiteral("MqttCaFile");
+inline const QString kMqttPasswordFile = QStringLiteral("MqttPasswordFile");
+inline const QString kWebhook = QStringLiteral("Webhook");
+inline const QString kWebhookTokenFile = QStringLiteral("WebhookTokenFile");
+inline const QString kHttpListen = QStringLiteral("HttpListen");
+inline const QString kHttpTokenFile = QStringLiteral("HttpTokenFile");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.

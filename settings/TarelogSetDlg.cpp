@@ -283,7 +283,15 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     const int modeX = area.left() + captureLabelWidth + du.x(4);
     const int captureWidth = std::max(du.x(150), m_captureMode->sizeHint().width());
     m_captureMode->setGeometry(modeX, y, captureWidth, rowHeight);
-    int needed = modeX + captureWidth - area.left();
+    // Where the readings go for other systems; like the server panel, it keeps its own settings.
+    m_integrationButton = new QPushButton(tr("Integration…"), this);
+    m_integrationButton->setObjectName(QStringLiteral("integrationButton"));
+    m_integrationButton->setAutoDefault(false);
+    const int integrationX = modeX + captureWidth + du.x(8);
+    const int integrationWidth = std::max(du.x(60), m_integrationButton->sizeHint().width());
+    m_integrationButton->setGeometry(integrationX, y, integrationWidth, rowHeight);
+    connect(m_integrationButton, &QPushButton::clicked, this, &CTarelogSetDlg::integrationRequested);
+    int needed = integrationX + integrationWidth - area.left();
     y += rowHeight + gap;
 
     m_showSavedAt = new QCheckBox(tr("Show the time each reading was saved"), this);

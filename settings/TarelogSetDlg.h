@@ -55,6 +55,8 @@ public:
 signals:
     // The operator asks for the server panel (where readings go besides Tarelog.db).
     void serverRequested();
+    // The operator asks for the integration panel (MQTT, a webhook, the local web page).
+    void integrationRequested();
 
 public slots:
     // A printout preset was picked from the mode list.
@@ -90,6 +92,7 @@ private:
     QPushButton* m_restoreDefaults = nullptr;
     QCheckBox* m_showSavedAt = nullptr;
     QPushButton* m_serverButton = nullptr;
+    QPushButton* m_integrationButton = nullptr;
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     CPrintoutPane* m_printout = nullptr;

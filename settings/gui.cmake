@@ -5,4 +5,5 @@ target_sources(tarelog_gui PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/PrintoutPane.h ${CMAKE_CURRENT_LIST_DIR}/PrintoutPane.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ColumnWidthMemory.h ${CMAKE_CURRENT_LIST_DIR}/ColumnWidthMemory.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerSetDlg.h ${CMAKE_CURRENT_LIST_DIR}/ServerSetDlg.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IntegrationSetDlg.h ${CMAKE_CURRENT_LIST_DIR}/IntegrationSetDlg.cpp
 )

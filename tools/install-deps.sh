@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-svg-dev
     qt6-translations-l10n
-    libsqlite3-dev libgsf-1-dev libxlsxwriter-dev libgl-dev libpq-dev libssl-dev postgresql
+    libsqlite3-dev libgsf-1-dev qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients chromium chromium-driver python3-selenium libxlsxwriter-dev libgl-dev libpq-dev libssl-dev postgresql
     python3 python3-xlrd python3-openpyxl sqlite3 locales
     xvfb xauth fonts-wqy-microhei
     fonts-freefont-ttf # glyphs for the control characters' symbols (␂ ␍ ␊) in the printout pane
