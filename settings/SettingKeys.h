@@ -55,6 +55,12 @@ inline const QString kStableMarker = QStringLiteral("StableMarker");
 inline const QString kUnstableMarker = QStringLiteral("UnstableMarker");
 inline const QString kMinLoad = QStringLiteral("MinLoad");
 inline const QString kRecaptureOnChange = QStringLiteral("RecaptureOnChange");
+// Filling control: the product chosen for the readings (its name; empty: none),
+// what names a lot (0: a date range; 1..3: the value of that operator parameter)
+// and whether the lists show each reading's product, net and zone.
+inline const QString kProduct = QStringLiteral("Product");
+inline const QString kLotParameter = QStringLiteral("LotParameter");
+inline const QString kShowFilling = QStringLiteral("ShowFilling");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.
