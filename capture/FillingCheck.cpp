@@ -27,8 +27,8 @@ struct STneBand
 // The bands meet where both give the same TNE (9 % of 50 is 4.5, 4.5 % of 200
 // is 9, and so on), so which band an edge belongs to changes nothing.
 constexpr STneBand kBands[] = {
-    {5, 9, 0},     {50, 0, 4.5},   {100, 4.5, 0},     {200, 0, 9}, {300, 3, 0},
-    {500, 0, 15},  {1000, 1.5, 0}, {10000, 0, 150}, {15000, 1, 0},
+    {5, 9, 0},    {50, 0, 4.5},   {100, 4.5, 0},   {200, 0, 9},   {300, 3, 0},
+    {500, 0, 15}, {1000, 1.5, 0}, {10000, 0, 150}, {15000, 1, 0},
 };
 
 // Up to the next tenth; a product that is a tenth already (4.5 from 4.5 % of
@@ -213,7 +213,7 @@ SFillResult CheckFill(const SProduct& product, const SFillLimits& limits,
     r.net = weight.value - product.tare;
     r.netText = QString::number(r.net, 'f', decimals);
     if (r.netText.startsWith(QLatin1Char('-')) && r.netText.toDouble() == 0)
-        r.netText.remove(0, 1); // no "-0.0"
+        r.netText.remove(0, 1);   // no "-0.0"
     r.net = r.netText.toDouble(); // the net as stored is the net the zone is of
     r.zone = ClassifyNet(r.net, limits);
     return r;
@@ -237,7 +237,8 @@ void ApplyProduct(const SProduct& product, SReading& reading)
 QString FormatQuantity(double value)
 {
     QString text = QString::number(value, 'f', 6);
-    while (text.contains(QLatin1Char('.')) && (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
+    while (text.contains(QLatin1Char('.')) &&
+           (text.endsWith(QLatin1Char('0')) || text.endsWith(QLatin1Char('.'))))
         text.chop(1);
     if (text == QLatin1String("-0"))
         text = QStringLiteral("0");

@@ -68,12 +68,12 @@ struct SProduct
 {
     QString name; // unique; empty: no product
     QString code;
-    double nominal = 0;             // Qn, in unit
+    double nominal = 0;                 // Qn, in unit
     QString unit = QStringLiteral("g"); // as the scale prints it: g, kg, ml, l, ...
-    double tare = 0;                // subtracted from the weighed value; 0 when the scale prints net
-    int slot = 1;                   // 1..9: the data slot whose value holds the weight
-    std::optional<double> tne;      // the operator's own TNE (instead of the table's)
-    std::optional<double> t1;       // the operator's own T1 and T2 (both or neither)
+    double tare = 0;                    // subtracted from the weighed value; 0 when the scale prints net
+    int slot = 1;                       // 1..9: the data slot whose value holds the weight
+    std::optional<double> tne;          // the operator's own TNE (instead of the table's)
+    std::optional<double> t1;           // the operator's own T1 and T2 (both or neither)
     std::optional<double> t2;
     std::optional<double> upper; // an upper limit, when the line has one
 

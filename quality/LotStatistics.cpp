@@ -165,7 +165,8 @@ SHistogram Histogram(const std::vector<double>& nets, const SFillLimits& limits,
     const auto [lowest, highest] = std::minmax_element(nets.begin(), nets.end());
     double lo = *lowest;
     double hi = *highest;
-    const int bins = std::clamp(static_cast<int>(std::lround(std::sqrt(static_cast<double>(nets.size())))), 5, 40);
+    const int bins =
+        std::clamp(static_cast<int>(std::lround(std::sqrt(static_cast<double>(nets.size())))), 5, 40);
     // The marks in view: T2 (or T1), Qn, and the upper limit.
     if (limits.valid) {
         lo = std::min(lo, limits.t2);

@@ -26,7 +26,8 @@ int SelectLotReadingsAfter(CDbConnection* db, const SLotQuery& query, qint64 aft
     readings->clear();
     if (!HasFillingColumns(db))
         return 0; // a file of the version before products holds no lot
-    QString sql = QStringLiteral("select ID,AddTime,Net,Zone from SaveData where Product=?1 and Net<>'' and ID>?2");
+    QString sql =
+        QStringLiteral("select ID,AddTime,Net,Zone from SaveData where Product=?1 and Net<>'' and ID>?2");
     DbParams params{query.product, QString::number(after)};
     if (query.lotParameter >= 1 && query.lotParameter <= 3) {
         params << query.lotValue;
@@ -71,11 +72,12 @@ int SelectLotValues(CDbConnection* db, const QString& product, int k, QStringLis
         return 0;
     CCellTable cells;
     int rows = 0;
-    const int rc = DbGetTable(db,
-                              QStringLiteral("select UserVar%1 from SaveData where Product=? and UserVar%1<>'' "
-                                             "group by UserVar%1 order by max(ID) desc")
-                                  .arg(k),
-                              cells, &rows, nullptr, {product});
+    const int rc =
+        DbGetTable(db,
+                   QStringLiteral("select UserVar%1 from SaveData where Product=? and UserVar%1<>'' "
+                                  "group by UserVar%1 order by max(ID) desc")
+                       .arg(k),
+                   cells, &rows, nullptr, {product});
     if (rc != 0)
         return rc;
     for (int r = 0; r < rows; ++r)
@@ -90,11 +92,12 @@ int SelectProductsOfReadings(CDbConnection* db, const QList<qint64>& ids, QStrin
         return 0;
     CCellTable cells;
     int rows = 0;
-    const int rc = DbGetTable(db,
-                              QStringLiteral("select Product from SaveData where Product<>'' and ID in (select "
-                                             "value from json_each(?)) group by Product order by count(*) desc, "
-                                             "Product"),
-                              cells, &rows, nullptr, {idList(ids)});
+    const int rc =
+        DbGetTable(db,
+                   QStringLiteral("select Product from SaveData where Product<>'' and ID in (select "
+                                  "value from json_each(?)) group by Product order by count(*) desc, "
+                                  "Product"),
+                   cells, &rows, nullptr, {idList(ids)});
     if (rc != 0)
         return rc;
     for (int r = 0; r < rows; ++r)

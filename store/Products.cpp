@@ -51,9 +51,16 @@ SProduct productFrom(const CCellTable& cells, int row)
 
 DbParams productParams(const SProduct& p)
 {
-    return {p.name,          p.code,         number(p.nominal),      p.unit,
-            number(p.tare),  QString::number(p.slot), optionalNumber(p.tne), optionalNumber(p.t1),
-            optionalNumber(p.t2), optionalNumber(p.upper)};
+    return {p.name,
+            p.code,
+            number(p.nominal),
+            p.unit,
+            number(p.tare),
+            QString::number(p.slot),
+            optionalNumber(p.tne),
+            optionalNumber(p.t1),
+            optionalNumber(p.t2),
+            optionalNumber(p.upper)};
 }
 
 } // namespace
@@ -67,8 +74,9 @@ int SelectProducts(CDbConnection* db, QList<SProduct>* products)
 {
     CCellTable cells;
     int rows = 0;
-    const int rc = DbGetTable(db, QStringLiteral("select %1 from Products order by Name").arg(QLatin1String(kColumns)),
-                              cells, &rows);
+    const int rc =
+        DbGetTable(db, QStringLiteral("select %1 from Products order by Name").arg(QLatin1String(kColumns)),
+                   cells, &rows);
     products->clear();
     if (rc != 0)
         return rc;
@@ -82,9 +90,9 @@ int SelectProduct(CDbConnection* db, const QString& name, SProduct* product, boo
     *found = false;
     CCellTable cells;
     int rows = 0;
-    const int rc = DbGetTable(
-        db, QStringLiteral("select %1 from Products where Name=?").arg(QLatin1String(kColumns)), cells, &rows,
-        nullptr, {name});
+    const int rc =
+        DbGetTable(db, QStringLiteral("select %1 from Products where Name=?").arg(QLatin1String(kColumns)),
+                   cells, &rows, nullptr, {name});
     if (rc != 0)
         return rc;
     if (rows > 0) {
@@ -98,14 +106,16 @@ int SaveProduct(CDbConnection* db, const SProduct& product, const QString& forme
 {
     const QString values = QStringLiteral("?,?,?,?,?,?,nullif(?,''),nullif(?,''),nullif(?,''),nullif(?,'')");
     if (formerName.isEmpty())
-        return DbExec(QStringLiteral("insert into Products(%1) values(%2)").arg(QLatin1String(kColumns), values),
-                      db, productParams(product));
+        return DbExec(
+            QStringLiteral("insert into Products(%1) values(%2)").arg(QLatin1String(kColumns), values), db,
+            productParams(product));
     DbParams params = productParams(product);
     params << formerName;
-    const int rc = DbExec(QStringLiteral("update Products set Name=?,Code=?,Nominal=?,Unit=?,Tare=?,Slot=?,"
-                                         "Tne=nullif(?,''),T1=nullif(?,''),T2=nullif(?,''),Upper=nullif(?,'') "
-                                         "where Name=?"),
-                          db, params);
+    const int rc =
+        DbExec(QStringLiteral("update Products set Name=?,Code=?,Nominal=?,Unit=?,Tare=?,Slot=?,"
+                              "Tne=nullif(?,''),T1=nullif(?,''),T2=nullif(?,''),Upper=nullif(?,'') "
+                              "where Name=?"),
+               db, params);
     if (rc != 0)
         return rc;
     return sqlite3_changes(db->handle()) > 0 ? 0 : SQLITE_NOTFOUND;

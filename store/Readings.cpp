@@ -275,7 +275,8 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
     DbParams params = searchParams(from, to, keyword);
     if (notes)
         params << notes->setAside << notes->deleted;
-    return DbForEachRow(db, searchStatement(db, keyword, from, to, false, notes), params, row, nullptr, wanted);
+    return DbForEachRow(db, searchStatement(db, keyword, from, to, false, notes), params, row, nullptr,
+                        wanted);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,

@@ -446,7 +446,8 @@ bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64*
                "update SaveData set DeletedAt=now(),DeletedBy=current_user,Line0Data=null,Line1Data=null,"
                "Line2Data=null,Line3Data=null,Line4Data=null,Line5Data=null,Line6Data=null,Line7Data=null,"
                "Line8Data=null,Line9Data=null,UserVar1=null,UserVar2=null,UserVar3=null,UserVar4=null,"
-               "UserVar5=null,remark=null,Product=null,Net=null,Zone=null where ID=any($1::bigint[]) and DeletedAt is null",
+               "UserVar5=null,remark=null,Product=null,Net=null,Zone=null where ID=any($1::bigint[]) and "
+               "DeletedAt is null",
                {idArray(ids)}, error, stop, nullptr, &affected);
     if (deleted)
         *deleted = ok ? affected : 0;

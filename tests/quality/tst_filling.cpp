@@ -50,25 +50,25 @@ private slots:
         QTest::addColumn<double>("tne"); // -1: the table gives none
         // At and around every band's edge; a percentage rounds up to the next tenth.
         QTest::newRow("4.9 g") << 4.9 << "g" << -1.0;
-        QTest::newRow("5 g") << 5.0 << "g" << 0.5; // 0.45
+        QTest::newRow("5 g") << 5.0 << "g" << 0.5;     // 0.45
         QTest::newRow("49.9 g") << 49.9 << "g" << 4.5; // 4.491
         QTest::newRow("50 g") << 50.0 << "g" << 4.5;
         QTest::newRow("50.1 g") << 50.1 << "g" << 4.5;
         QTest::newRow("99.9 g") << 99.9 << "g" << 4.5;
-        QTest::newRow("100 g") << 100.0 << "g" << 4.5; // 4.5 % of 100, not 4.6
+        QTest::newRow("100 g") << 100.0 << "g" << 4.5;   // 4.5 % of 100, not 4.6
         QTest::newRow("100.1 g") << 100.1 << "g" << 4.6; // 4.5045
         QTest::newRow("150 g") << 150.0 << "g" << 6.8;   // 6.75
         QTest::newRow("199.9 g") << 199.9 << "g" << 9.0; // 8.9955
         QTest::newRow("200 g") << 200.0 << "g" << 9.0;
         QTest::newRow("299.9 g") << 299.9 << "g" << 9.0;
         QTest::newRow("300 g") << 300.0 << "g" << 9.0;
-        QTest::newRow("300.1 g") << 300.1 << "g" << 9.1; // 9.003
+        QTest::newRow("300.1 g") << 300.1 << "g" << 9.1;  // 9.003
         QTest::newRow("499.9 g") << 499.9 << "g" << 15.0; // 14.997
         QTest::newRow("500 g") << 500.0 << "g" << 15.0;
         QTest::newRow("999 g") << 999.0 << "g" << 15.0;
         QTest::newRow("1000 g") << 1000.0 << "g" << 15.0;
         QTest::newRow("1000.1 g") << 1000.1 << "g" << 15.1; // 15.0015
-        QTest::newRow("9999 g") << 9999.0 << "g" << 150.0; // 149.985
+        QTest::newRow("9999 g") << 9999.0 << "g" << 150.0;  // 149.985
         QTest::newRow("10000 g") << 10000.0 << "g" << 150.0;
         QTest::newRow("14999 g") << 14999.0 << "g" << 150.0;
         QTest::newRow("15000 g") << 15000.0 << "g" << 150.0;
@@ -150,24 +150,48 @@ private slots:
         QTest::addColumn<QString>("zone");
         SProduct g = product(500); // T1 485, T2 470
         g.upper = 520;
-        QTest::newRow("below T2") << g << "469.9" << "469.9" << "T2";
-        QTest::newRow("at T2") << g << "470.0" << "470.0" << "T1";
-        QTest::newRow("just below T1") << g << "484.9" << "484.9" << "T1";
-        QTest::newRow("at T1") << g << "485" << "485" << "OK";
-        QTest::newRow("at the upper limit") << g << " 520.0 g" << "520.0" << "OK";
-        QTest::newRow("above the upper limit") << g << "520.1" << "520.1" << "OVER";
+        QTest::newRow("below T2") << g << "469.9"
+                                  << "469.9"
+                                  << "T2";
+        QTest::newRow("at T2") << g << "470.0"
+                               << "470.0"
+                               << "T1";
+        QTest::newRow("just below T1") << g << "484.9"
+                                       << "484.9"
+                                       << "T1";
+        QTest::newRow("at T1") << g << "485"
+                               << "485"
+                               << "OK";
+        QTest::newRow("at the upper limit") << g << " 520.0 g"
+                                            << "520.0"
+                                            << "OK";
+        QTest::newRow("above the upper limit") << g << "520.1"
+                                               << "520.1"
+                                               << "OVER";
         SProduct noUpper = product(500);
-        QTest::newRow("no upper limit") << noUpper << "900" << "900" << "OK";
+        QTest::newRow("no upper limit") << noUpper << "900"
+                                        << "900"
+                                        << "OK";
         // Kilograms, with a tare: 0.512 - 0.027 is 0.485 only up to a double's last bit.
         SProduct kg = product(0.5, QStringLiteral("kg")); // T1 0.485, T2 0.47
         kg.tare = 0.027;
-        QTest::newRow("kg at T1 after the tare") << kg << "ST,GS,+0.512kg" << "0.485" << "OK";
-        QTest::newRow("kg below T1") << kg << "+0.511kg" << "0.484" << "T1";
-        QTest::newRow("kg at T2") << kg << "+0.497kg" << "0.470" << "T1";
-        QTest::newRow("kg below T2") << kg << "+0.496kg" << "0.469" << "T2";
+        QTest::newRow("kg at T1 after the tare") << kg << "ST,GS,+0.512kg"
+                                                 << "0.485"
+                                                 << "OK";
+        QTest::newRow("kg below T1") << kg << "+0.511kg"
+                                     << "0.484"
+                                     << "T1";
+        QTest::newRow("kg at T2") << kg << "+0.497kg"
+                                  << "0.470"
+                                  << "T1";
+        QTest::newRow("kg below T2") << kg << "+0.496kg"
+                                     << "0.469"
+                                     << "T2";
         SProduct tare = product(500);
         tare.tare = 12.25;
-        QTest::newRow("decimals of the tare") << tare << "510.1" << "497.85" << "OK";
+        QTest::newRow("decimals of the tare") << tare << "510.1"
+                                              << "497.85"
+                                              << "OK";
     }
     void zones()
     {
