@@ -242,8 +242,10 @@ bool CReadingJournal::open(std::vector<SJournalEntry>* pending)
     m_pending.clear();
     for (const SJournalEntry& e : entries)
         m_pending.push_back(e.key);
-    if (m_pending.empty() && ::lseek(m_fd, 0, SEEK_END) > 0)
-        (void)::ftruncate(m_fd, 0); // only marks left, or lines cut short
+    if (m_pending.empty() && ::lseek(m_fd, 0, SEEK_END) > 0 && ::ftruncate(m_fd, 0) != 0) {
+        // Only marks left, or lines cut short: a file that cannot be cut is
+        // harmless, its marks match nothing when it is read again.
+    }
     if (pending)
         *pending = std::move(entries);
     return true;
@@ -273,8 +275,9 @@ bool CReadingJournal::writeLine(const QByteArray& line, bool sync)
         if (n <= 0) {
             m_error = QString::fromLocal8Bit(std::strerror(n < 0 ? errno : ENOSPC));
             // A part written stays a part: its CRC fails, and it is cut off here when we can.
-            if (before >= 0)
-                (void)::ftruncate(m_fd, before);
+            if (before >= 0 && ::ftruncate(m_fd, before) != 0) {
+                // the part stays; its CRC fails when the journal is read
+            }
             return false;
         }
         done += n;
