@@ -29,6 +29,8 @@ public:
         // --server, --station: for this run, over what the settings say.
         std::optional<QString> server;
         std::optional<QString> station;
+        // --product: the product the readings are checked against, stored as Product.
+        std::optional<QString> product;
     };
 
     // Returns the process exit code.

@@ -83,8 +83,10 @@ bool WriteLotReportPdf(const SLotData& lot, const QString& station, const QStrin
         lotName = tr("%n chosen reading(s)", nullptr, static_cast<int>(lot.query.ids.size()));
     else if (lot.query.lotParameter > 0)
         lotName = lot.query.lotValue;
-    else
+    else if (!lot.query.from.isEmpty())
         lotName = tr("%1 to %2").arg(lot.query.from, lot.query.to);
+    else
+        lotName = tr("All readings of the product");
     html += row(tr("Lot"), lotName);
     html += row(tr("Period"), lot.readings.empty() ? QStringLiteral("—")
                                                    : tr("%1 to %2").arg(lot.firstTime(), lot.lastTime()));
@@ -162,6 +164,11 @@ bool WriteLotReportPdf(const SLotData& lot, const QString& station, const QStrin
         pdf.setPageSize(QPageSize(QPageSize::A4));
         pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
         pdf.setResolution(150);
+        // No ligatures, so that a reader of the PDF finds "ff" and "fi" as the
+        // letters they are (a search for the product's name finds it).
+        QFont font = doc.defaultFont();
+        font.setStyleStrategy(QFont::PreferNoShaping);
+        doc.setDefaultFont(font);
         doc.setHtml(html);
         doc.print(&pdf);
     }

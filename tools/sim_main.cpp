@@ -254,8 +254,13 @@ int main(int argc, char* argv[])
         tr("The stream's lines: marker (\"ST,GS,+0012.34kg\" when stable, \"US,GS,...\" in motion) or "
            "plain (\"   12.34 kg\")."),
         tr("STYLE"), QStringLiteral("marker"));
+    const QCommandLineOption fillOption(
+        QStringLiteral("fill"),
+        tr("A packing line: every net near KG (a little above on average, now and then short), no tare."),
+        tr("KG"));
     parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
-                       logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption});
+                       logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption,
+                       fillOption});
     parser.process(app);
 
     bool ok = true;
@@ -305,6 +310,12 @@ int main(int argc, char* argv[])
     if (!scale.IsValid())
         return fail(
             tr("Unknown format; one of: %1.").arg(CScaleSimulator::Formats().join(QStringLiteral(", "))), 2);
+    if (parser.isSet(fillOption)) {
+        const double kg = parser.value(fillOption).toDouble(&ok);
+        if (!ok || kg < 0.01 || kg > 500)
+            return fail(tr("--fill wants a weight in kilograms, 0.01 to 500."), 2);
+        scale.SetFill(static_cast<int>(kg * 100 + 0.5));
+    }
     if (settings.dataBits == 7 && !scale.IsSevenBit())
         return fail(tr("A scale with 7 data bits cannot print this format's text."), 2);
 
