@@ -478,6 +478,9 @@ void CTarelogDlg::BuildColumns()
         m_paramFields[k]->setEditText(QString());
         m_list->InsertColumn(m_list->GetHeaderItemCount(), name, kSlotColumnWidth);
     }
+    if (layout.showFilling)
+        for (const QString& heading : FillingHeadings())
+            m_list->InsertColumn(m_list->GetHeaderItemCount(), heading, kSlotColumnWidth);
     if (layout.showSavedAt)
         m_list->InsertColumn(m_list->GetHeaderItemCount(), SavedAtHeading(), kSavedAtColumnWidth);
     m_list->SetColumnType(0, kIntegerSortKind);
@@ -513,7 +516,8 @@ void CTarelogDlg::FillTodayList()
         std::array<QString, 6> userVar;
         for (int k = 1; k <= kUserParamCount; ++k)
             userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
-        appendRow(layout, values, userVar, cells.cell(r, ColAddTime));
+        appendRow(layout, values, userVar, cells.cell(r, ColAddTime),
+                  {cells.cell(r, ColProduct), cells.cell(r, ColNet), cells.cell(r, ColZone)});
     }
     m_list->scrollToBottom(); // the latest readings in view, and the list follows new ones
     // "yyyy-MM-dd hh:mm:ss": today's readings show their time of day.
@@ -540,7 +544,8 @@ void CTarelogDlg::onNewDayTimer()
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
-                            const std::array<QString, 6>& userVar, const QString& addTime)
+                            const std::array<QString, 6>& userVar, const QString& addTime,
+                            const std::array<QString, 3>& filling)
 {
     const int row = m_list->InsertItem(m_rowCount, QString::number(m_rowCount + 1));
     int column = 1;
@@ -549,6 +554,9 @@ void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString,
     for (int k = 0; k < kUserParamCount; ++k)
         if (!layout.userName[k].isEmpty())
             m_list->SetItemText(row, column++, userVar[k + 1]);
+    if (layout.showFilling)
+        for (const QString& text : filling)
+            m_list->SetItemText(row, column++, text);
     if (layout.showSavedAt)
         m_list->SetItemText(row, column, addTime);
     ++m_rowCount;
@@ -633,7 +641,8 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     // who scrolled up to look at earlier ones stays where they are.
     QScrollBar* scroll = m_list->verticalScrollBar();
     const bool following = scroll->value() >= scroll->maximum();
-    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar, reading.addTime);
+    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar, reading.addTime,
+              {reading.product, reading.net, reading.zone});
     if (following)
         m_list->scrollToBottom();
     m_status->SetReadingsToday(m_rowCount, reading.addTime.mid(11));

@@ -191,7 +191,8 @@ private:
     void showPort();
     // One row in the list's column plan; the caller passes the layout it read once.
     void appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
-                   const std::array<QString, 6>& userVar, const QString& addTime);
+                   const std::array<QString, 6>& userVar, const QString& addTime,
+                   const std::array<QString, 3>& filling);
     void runCloseSequence();
     // What a reading's end changes in the window: the parameter fields, the saved
     // labels and the captions.

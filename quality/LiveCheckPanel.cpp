@@ -65,6 +65,7 @@ CLiveCheckPanel::CLiveCheckPanel(QWidget* parent)
     lot->addWidget(m_lotLine);
     lot->addWidget(m_verdict);
     row->addLayout(lot);
+    m_waiting = true;
     showReading(QString(), EZone::None);
 }
 
@@ -82,17 +83,22 @@ void CLiveCheckPanel::setProduct(const SProduct& product, const SFillLimits& lim
             line += QStringLiteral(" · ") + tr("upper %1").arg(FormatQuantity(*limits.upper));
     }
     m_limitsLine->setText(line);
+    m_waiting = true;
     showReading(QString(), EZone::None);
 }
 
 void CLiveCheckPanel::showReading(const QString& net, EZone zone)
 {
     m_net->setText(net.isEmpty() ? QStringLiteral("—") : net + QLatin1Char(' ') + m_product.unit);
-    if (net.isEmpty() && zone == EZone::None) {
-        m_zone->setText(tr("Waiting for a pack"));
+    if (net.isEmpty()) {
+        // Before the first pack, or a reading whose slot held no weight.
+        m_zone->setText(zone == EZone::None && m_waiting ? tr("Waiting for a pack") : ZoneWords(EZone::None));
         paint(m_zone, palette().color(QPalette::WindowText));
+        paint(m_net, palette().color(QPalette::WindowText));
+        m_waiting = false;
         return;
     }
+    m_waiting = false;
     m_zone->setText(ZoneWords(zone));
     paint(m_zone, Qt::white, ZoneColour(zone));
     paint(m_net, ZoneColour(zone));

@@ -32,6 +32,7 @@ public:
 
 private:
     SProduct m_product;
+    bool m_waiting = true; // no reading shown since the product was chosen
     QLabel* m_productLine = nullptr;
     QLabel* m_limitsLine = nullptr;
     QLabel* m_net = nullptr;
