@@ -54,6 +54,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -1025,8 +1026,10 @@ void CTarelogDlg::createLiveCheck()
 {
     m_checkBand = new QFrame(this);
     m_checkBand->setObjectName(QStringLiteral("liveCheckBand"));
-    auto* row = new QHBoxLayout(m_checkBand);
-    row->setContentsMargins(4, 2, 4, 2);
+    auto* rows = new QVBoxLayout(m_checkBand);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
     auto* label = new QLabel(tr("Product"), m_checkBand);
     m_productChoice = new QComboBox(m_checkBand);
     m_productChoice->setObjectName(QStringLiteral("productChoice"));
@@ -1034,12 +1037,15 @@ void CTarelogDlg::createLiveCheck()
     label->setBuddy(m_productChoice);
     row->addWidget(label);
     row->addWidget(m_productChoice);
-    m_checkPanel = new CLiveCheckPanel(m_checkBand);
-    row->addWidget(m_checkPanel, 1);
+    row->addStretch(1);
     auto* statistics = new QPushButton(tr("Statistics..."), m_checkBand);
     statistics->setObjectName(QStringLiteral("statisticsButton"));
     connect(statistics, &QPushButton::clicked, this, &CTarelogDlg::OnStatistics);
     row->addWidget(statistics);
+    rows->addLayout(row);
+    m_checkPanel = new CLiveCheckPanel(m_checkBand);
+    m_checkPanel->setProductNameShown(false); // the choice above names it
+    rows->addWidget(m_checkPanel);
     m_checkBand->setVisible(false);
     connect(m_productChoice, &QComboBox::activated, this,
             [this](int index) { ChooseProduct(m_productChoice->itemData(index).toString()); });
@@ -1112,6 +1118,7 @@ bool CTarelogDlg::ChooseProduct(const QString& name)
 void CTarelogDlg::showLiveLot()
 {
     m_checkPanel->showLot(m_liveLot.lotValue(), m_liveLot.statistics());
+    placeLiveCheck();
 }
 
 void CTarelogDlg::placeLiveCheck()
@@ -1119,7 +1126,10 @@ void CTarelogDlg::placeLiveCheck()
     if (!m_checkBand)
         return;
     const bool shown = m_liveLot.active();
-    const int h = m_checkBand->sizeHint().height();
+    // The lot's lines wrap in a narrow window: the band is as high as they need.
+    QLayout* layout = m_checkBand->layout();
+    const int h =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : m_checkBand->sizeHint().height();
     const int shift = shown ? h : 0;
     m_checkBand->setGeometry(0, m_livePanel->y() + m_liveShift, width(), h);
     if (shift != m_checkShift) {

@@ -30,6 +30,15 @@ void paint(QLabel* label, const QColor& text, const QColor& background = QColor(
     label->setStyleSheet(style);
 }
 
+// A mean to about a thousandth of the nominal quantity: 501.3 g of 500 g, 0.5013 kg of 0.5 kg.
+int meanDecimals(double nominal)
+{
+    int decimals = 1;
+    for (double step = 1; nominal < 100 * step && decimals < 6; step /= 10)
+        ++decimals;
+    return decimals;
+}
+
 } // namespace
 
 CLiveCheckPanel::CLiveCheckPanel(QWidget* parent)
@@ -37,19 +46,13 @@ CLiveCheckPanel::CLiveCheckPanel(QWidget* parent)
 {
     setObjectName(QStringLiteral("liveCheck"));
     setFrameShape(QFrame::StyledPanel);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(8, 2, 8, 2);
+    // Rows that fit a narrow window: the last net, its zone and the limits;
+    // the lot so far; whether it still meets the rules.
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(8, 2, 8, 2);
+    rows->setSpacing(0);
+    auto* row = new QHBoxLayout;
     row->setSpacing(12);
-
-    auto* product = new QVBoxLayout;
-    product->setSpacing(0);
-    m_productLine = makeLabel(this, QStringLiteral("checkProduct"), 1, true);
-    m_limitsLine = makeLabel(this, QStringLiteral("checkLimits"));
-    product->addWidget(m_productLine);
-    product->addWidget(m_limitsLine);
-    row->addLayout(product);
-    row->addStretch(1);
-
     m_net = makeLabel(this, QStringLiteral("checkNet"), 2.2, true);
     m_net->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(m_net);
@@ -57,16 +60,28 @@ CLiveCheckPanel::CLiveCheckPanel(QWidget* parent)
     m_zone->setAlignment(Qt::AlignCenter);
     row->addWidget(m_zone);
     row->addStretch(1);
+    auto* product = new QVBoxLayout;
+    product->setSpacing(0);
+    m_productLine = makeLabel(this, QStringLiteral("checkProduct"), 1, true);
+    m_limitsLine = makeLabel(this, QStringLiteral("checkLimits"));
+    product->addWidget(m_productLine, 0, Qt::AlignRight);
+    product->addWidget(m_limitsLine, 0, Qt::AlignRight);
+    row->addLayout(product);
+    rows->addLayout(row);
 
-    auto* lot = new QVBoxLayout;
-    lot->setSpacing(0);
     m_lotLine = makeLabel(this, QStringLiteral("checkLot"));
+    m_lotLine->setWordWrap(true);
+    rows->addWidget(m_lotLine);
     m_verdict = makeLabel(this, QStringLiteral("checkVerdict"), 1, true);
-    lot->addWidget(m_lotLine);
-    lot->addWidget(m_verdict);
-    row->addLayout(lot);
+    m_verdict->setWordWrap(true);
+    rows->addWidget(m_verdict);
     m_waiting = true;
     showReading(QString(), EZone::None);
+}
+
+void CLiveCheckPanel::setProductNameShown(bool shown)
+{
+    m_productLine->setVisible(shown);
 }
 
 void CLiveCheckPanel::setProduct(const SProduct& product, const SFillLimits& limits)
@@ -109,9 +124,11 @@ void CLiveCheckPanel::showLot(const QString& lotName, const SLotStatistics& lot)
     const QLocale c = QLocale::c();
     QString text = tr("Lot %1: %n pack(s)", nullptr, lot.n).arg(lotName);
     if (lot.n > 0) {
-        text += QStringLiteral(" · ") + tr("mean %1 %2").arg(c.toString(lot.mean, 'f', 2), m_product.unit) +
-                QStringLiteral(" · ") + tr("below T1 %1 %").arg(c.toString(lot.shareBelowT1 * 100, 'f', 1)) +
-                QStringLiteral(" · ") + tr("below T2 %1").arg(lot.belowT2);
+        text +=
+            QStringLiteral(" · ") +
+            tr("mean %1 %2").arg(c.toString(lot.mean, 'f', meanDecimals(m_product.nominal)), m_product.unit) +
+            QStringLiteral(" · ") + tr("below T1 %1 %").arg(c.toString(lot.shareBelowT1 * 100, 'f', 1)) +
+            QStringLiteral(" · ") + tr("below T2 %1").arg(lot.belowT2);
     }
     m_lotLine->setText(text);
     if (lot.n == 0) {

@@ -20,6 +20,8 @@ public:
     explicit CLiveCheckPanel(QWidget* parent = nullptr);
 
     void setProduct(const SProduct& product, const SFillLimits& limits);
+    // Off where a product choice beside the panel names the product already.
+    void setProductNameShown(bool shown);
     // The last reading's net (empty: none yet, or no weight in the slot) and zone.
     void showReading(const QString& net, EZone zone);
     // lotName: the value of the parameter naming the lot, or the day.
