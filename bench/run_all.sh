@@ -85,6 +85,7 @@ run bench_list 1000000
 run bench_forward 8 10 60
 run bench_resume 86400
 run bench_server_browser 1000000
+run bench_filling 100000
 
 load_end=$(loadavg)
 elapsed=$((SECONDS - t0))
@@ -177,6 +178,11 @@ table=$(
     echo "| Records browser, All stations over $(f server_browser_rows 0) server rows, 14 columns: first rows on screen | $(f server_browser_first_ms 0) ms | — | — |"
     echo "| … all rows in the list | $(wallcpu server_browser_all), VmRSS $(f server_browser_rss_mb 0) MB, window stalled at most $(f server_browser_stall_ms 0) ms | — | — |"
     echo "| … all rows ÷ psql | $(f server_browser_vs_psql_wall 2)× wall | ≤ 1.2× | $(below "${F[server_browser_vs_psql_wall]:-}" 1.2) |"
+    echo "| Filling control: a lot of $(f filling_readings 0) readings read and its statistics worked out (\`bench_filling\`) | $(wallcpu filling_load) | — | — |"
+    echo "| … the Statistics window opened over it, figures and run chart painted | $(wallcpu filling_open) | — | — |"
+    echo "| … its charts drawn again: run chart; histogram; X̄/s | $(f filling_draw0_cpu_s 3) s; $(f filling_draw1_cpu_s 3) s; $(f filling_draw2_cpu_s 3) s CPU | — | — |"
+    echo "| … the Statistics window opened over 10,000 readings | $(wallcpu filling_open_small) | well under 1 s | $(verdict "${F[filling_open_small_wall_s]:-}" "${F[filling_open_small_cpu_s]:-}" 1) |"
+    echo "| … the live check per reading: main window; Statistics window over the big lot | $(f filling_live_us 0) µs; $(f filling_window_us 0) µs CPU | — | — |"
 )
 
 failed=""
