@@ -348,6 +348,14 @@ Unrecoverable Delete after！！！</translation>
         <source>Zone</source>
         <translation>Zone</translation>
     </message>
+    <message>
+        <source>Lot statistics of the selection...</source>
+        <translation>Lot statistics of the selection...</translation>
+    </message>
+    <message>
+        <source>Lot statistics are worked out from this station&apos;s file.</source>
+        <translation>Lot statistics are worked out from this station&apos;s file.</translation>
+    </message>
 </context>
 <context>
     <name>CStatusLine</name>

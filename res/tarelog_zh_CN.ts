@@ -343,6 +343,14 @@ Unrecoverable Delete after！！！</source>
         <source>Zone</source>
         <translation>区间</translation>
     </message>
+    <message>
+        <source>Lot statistics of the selection...</source>
+        <translation>所选记录的批次统计...</translation>
+    </message>
+    <message>
+        <source>Lot statistics are worked out from this station&apos;s file.</source>
+        <translation>批次统计只根据本工作站的文件计算。</translation>
+    </message>
 </context>
 <context>
     <name>CStatusLine</name>

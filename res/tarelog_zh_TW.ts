@@ -343,6 +343,14 @@ Unrecoverable Delete after！！！</source>
         <source>Zone</source>
         <translation>區間</translation>
     </message>
+    <message>
+        <source>Lot statistics of the selection...</source>
+        <translation>所選記錄的批次統計...</translation>
+    </message>
+    <message>
+        <source>Lot statistics are worked out from this station&apos;s file.</source>
+        <translation>批次統計只根據本工作站的檔案計算。</translation>
+    </message>
 </context>
 <context>
     <name>CStatusLine</name>

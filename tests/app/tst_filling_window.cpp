@@ -5,6 +5,7 @@
 #include "quality/LiveCheckPanel.h"
 #include "quality/StatisticsDlg.h"
 #include "quality/ZoneStyle.h"
+#include "records/ShowAllDataDlg.h"
 #include "serial/PortMap.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -173,6 +174,49 @@ private slots:
         QCOMPARE(dlg->list().GetItemText(0, columns - 1), QString("T1"));
         // A lot of days: today's packs.
         QVERIFY2(dlg->liveCheck()->lotText().contains(": 1 pack"), qPrintable(dlg->liveCheck()->lotText()));
+    }
+
+    // The browser's selection is a lot of its own: the product most of the
+    // selected readings have, those readings only.
+    void selectionInTheBrowser()
+    {
+        {
+            DbConnection db = DbOpen("Tarelog.db");
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            const QString today = QDate::currentDate().toString("yyyy-MM-dd");
+            const QStringList nets{"502.0", "468.0", "505.0", "499.0"};
+            for (int i = 0; i < nets.size(); ++i) {
+                SReading r;
+                r.addTime = today + QStringLiteral(" 10:00:0%1").arg(i);
+                r.lineValue[0] = " " + nets[i] + "g";
+                r.product = "Coffee";
+                r.net = nets[i];
+                r.zone = i == 1 ? "T2" : "OK";
+                QCOMPARE(InsertReading(db.get(), r), 0);
+            }
+            SReading none; // a reading without a product is no pack of any lot
+            none.addTime = today + " 10:00:09";
+            none.lineValue[0] = " 100.0g";
+            QCOMPARE(InsertReading(db.get(), none), 0);
+        }
+        QWidget parent;
+        SLineLayout layout;
+        CShowAllDataDlg browser(layout, 1033, &parent);
+        QTRY_VERIFY_WITH_TIMEOUT(!browser.isBusy(), 20000);
+        QCOMPARE(browser.list().GetItemCount(), 5);
+        CMFCListCtrlEx& list = browser.list();
+        list.clearSelection();
+        for (int r : {0, 2, 3, 4})
+            list.selectionModel()->select(list.model()->index(r, 0),
+                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        browser.OnStatistics();
+        auto* statistics = browser.findChild<CStatisticsDlg*>();
+        QVERIFY(statistics);
+        QCOMPARE(statistics->lot().product.name, QString("Coffee"));
+        QCOMPARE(statistics->lot().statistics.n, 3); // the pack below T2 was not selected
+        QCOMPARE(statistics->lot().statistics.belowT2, 0);
+        QVERIFY(statistics->lot().statistics.pass);
+        statistics->close();
     }
 };
 
