@@ -84,10 +84,10 @@ QByteArray CScaleSimulator::NextBurst()
     int tare = kTares[nextRandom() % std::size(kTares)];
     int net = 20 + static_cast<int>(nextRandom() % 5980); // 0.20 .. 59.99 kg
     if (m_fill > 0) {
-        // The sum of four uniform draws is close to a bell: a spread of about
-        // 0.4 % of the fill around 0.4 % above it, so that one pack in a few
-        // dozen falls below the nominal less its tolerable error.
-        const int spread = std::max(1, m_fill / 125);
+        // The sum of four uniform draws is close to a bell: nets about 0.7 % of
+        // the fill apart (one standard deviation) around 0.4 % above it, so
+        // that one pack in a few dozen falls below the nominal less 1 %.
+        const int spread = std::max(1, m_fill / 160);
         int sum = 0;
         for (int i = 0; i < 4; ++i)
             sum += static_cast<int>(nextRandom() % static_cast<std::uint32_t>(2 * spread + 1)) - spread;
