@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "advert/WebBrowser2.h"
 
+#include "controls/ToolBarEx.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,12 @@ CWebBrowser2::CWebBrowser2(QWidget* parent)
     document()->setDocumentMargin(0);
     setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     setFocusPolicy(Qt::NoFocus);
+    // The band is as wide as the window lets it be, a page often narrower: where
+    // the page leaves room (and sets no background of its own) the band shows
+    // the toolbar's colour, not a white gap.
+    QPalette band = palette();
+    band.setColor(QPalette::Base, QColor(CToolBarEx::BackgroundColor));
+    setPalette(band);
     // A page never scrolls: the band shows its top left part, whatever the wheel or the text
     // cursor ask for (a line with a picture is a little taller than the picture).
     for (QScrollBar* bar : {horizontalScrollBar(), verticalScrollBar()})

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/RecordsCommands.h" // the records browser's commands
+
 // Command and control identifiers the windows share; tests find controls by them.
 namespace Cmd {
 inline constexpr int kConnect = 32771;
@@ -12,11 +14,6 @@ inline constexpr int kLangTraditional = 32783;
 inline constexpr int kLangEnglish = 32784;
 inline constexpr int kAbout = 16;
 inline constexpr int kRequest = 32790; // asks the scale for its weight
-
-inline constexpr int kExport = 40005;
-inline constexpr int kDelete = 40004;
-inline constexpr int kRefresh = 40014;
-inline constexpr int kExit = 40019;
 } // namespace Cmd
 
 namespace Ctl {
@@ -25,7 +22,3 @@ inline constexpr int kParamField0 = 1010; // 1010..1012
 inline constexpr int kParamLabel0 = 1015; // 1015..1017
 inline constexpr int kAdvert = 101;
 } // namespace Ctl
-
-// The message the records browser sends its parent after deleting rows:
-// the main window reloads today's list.
-inline constexpr int kReloadTodayMessage = 0x0400 + 100;

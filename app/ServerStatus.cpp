@@ -53,9 +53,9 @@ QString ServerStatusText(const SServerState& state, const QDateTime& now)
 {
     QStringList parts;
     if (state.waiting > 0)
-        parts << tr("%n reading(s) waiting", clamp(state.waiting));
+        parts << tr("%Ln reading(s) waiting", clamp(state.waiting));
     if (state.setAside > 0)
-        parts << tr("%n reading(s) set aside", clamp(state.setAside));
+        parts << tr("%Ln reading(s) set aside", clamp(state.setAside));
     return joined(stateText(state, now, false), parts);
 }
 
@@ -63,9 +63,9 @@ QStringList ServerStatusShortTexts(const SServerState& state, const QDateTime& n
 {
     QStringList parts;
     if (state.waiting > 0)
-        parts << tr("%n waiting", clamp(state.waiting));
+        parts << tr("%Ln waiting", clamp(state.waiting));
     if (state.setAside > 0)
-        parts << tr("%n set aside", clamp(state.setAside));
+        parts << tr("%Ln set aside", clamp(state.setAside));
     // The counts go before the time: the time is in the tip, readings that do
     // not reach the server are what the operator must see.
     QStringList texts;

@@ -3,95 +3,19 @@
 
 #include <QEvent>
 #include <QFileInfo>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
+
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QString kDevPrefix = QStringLiteral("/dev/");
-
-// A label that shortens its text with "…" where the window is too narrow, and
-// shows the whole of it as a tip.
-class CElidedLabel : public QLabel
-{
-public:
-    explicit CElidedLabel(QWidget* parent)
-        : QLabel(parent)
-    {
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    }
-    void setFullText(const QString& text)
-    {
-        m_full = text;
-        setToolTip(text);
-        elide();
-    }
-    QString fullText() const { return m_full; }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QLabel::resizeEvent(e);
-        elide();
-    }
-
-private:
-    void elide()
-    {
-        const int room = contentsRect().width();
-        setText(room > 0 ? fontMetrics().elidedText(m_full, Qt::ElideRight, room) : m_full);
-    }
-    QString m_full;
-};
-
-// A label that shows the longest of its texts that fits (they come longest
-// first), never less than the last; the tip holds whatever more there is to say.
-class CChoiceLabel : public QLabel
-{
-public:
-    explicit CChoiceLabel(QWidget* parent)
-        : QLabel(parent)
-    {
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    }
-    void setTexts(const QStringList& texts)
-    {
-        m_texts = texts;
-        choose();
-        updateGeometry();
-    }
-    QSize sizeHint() const override { return sizeFor(m_texts.isEmpty() ? QString() : m_texts.first()); }
-    QSize minimumSizeHint() const override { return sizeFor(m_texts.isEmpty() ? QString() : m_texts.last()); }
-
-protected:
-    void resizeEvent(QResizeEvent* e) override
-    {
-        QLabel::resizeEvent(e);
-        choose();
-    }
-
-private:
-    QSize sizeFor(const QString& text) const
-    {
-        const QMargins m = contentsMargins();
-        const int frame = 2 * frameWidth();
-        return {fontMetrics().horizontalAdvance(text) + m.left() + m.right() + frame + 2,
-                QLabel::sizeHint().height()};
-    }
-    void choose()
-    {
-        const int room = contentsRect().width();
-        QString shown = m_texts.isEmpty() ? QString() : m_texts.last();
-        for (const QString& t : m_texts) {
-            if (fontMetrics().horizontalAdvance(t) <= room) {
-                shown = t;
-                break;
-            }
-        }
-        setText(shown);
-    }
-    QStringList m_texts;
-};
+constexpr int kMarginX = 2;
+constexpr int kMarginY = 1;
+constexpr int kSpacing = 3;
+constexpr int kTextMargin = 3; // inside each field's frame, either side
 
 } // namespace
 
@@ -99,25 +23,13 @@ CStatusLine::CStatusLine(QWidget* parent)
     : QFrame(parent)
 {
     setObjectName(QStringLiteral("statusLine"));
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(2, 1, 2, 1);
-    layout->setSpacing(3);
-    m_port = addField(QStringLiteral("statusPort"), 0);
-    m_line = addField(QStringLiteral("statusLineSettings"), 0);
-    m_state = new CElidedLabel(this);
-    m_state->setObjectName(QStringLiteral("statusState"));
-    m_state->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    m_state->setContentsMargins(3, 0, 3, 0);
-    layout->addWidget(m_state, 1);
-    m_readings = addField(QStringLiteral("statusReadings"), 0);
-    m_last = addField(QStringLiteral("statusLastReading"), 0);
-    m_store = addField(QStringLiteral("statusStore"), 0);
-    m_store->installEventFilter(this);
-    m_server = new CChoiceLabel(this);
-    m_server->setObjectName(QStringLiteral("statusServer"));
-    m_server->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    m_server->setContentsMargins(3, 0, 3, 0);
-    layout->addWidget(m_server, 0);
+    const std::array<QString, FieldCount> names{
+        QStringLiteral("statusPort"),     QStringLiteral("statusLineSettings"), QStringLiteral("statusState"),
+        QStringLiteral("statusReadings"), QStringLiteral("statusLastReading"),  QStringLiteral("statusStore"),
+        QStringLiteral("statusServer")};
+    for (int f = 0; f < FieldCount; ++f)
+        m_fields[f].label = addField(names[f]);
+    m_fields[Store].label->installEventFilter(this);
     setFixedHeight(fontMetrics().height() + 8);
 
     SetPort(0, QString());
@@ -128,14 +40,22 @@ CStatusLine::CStatusLine(QWidget* parent)
     SetServer(QStringList(), false, QString());
 }
 
-QLabel* CStatusLine::addField(const QString& name, int stretch)
+QLabel* CStatusLine::addField(const QString& name)
 {
     auto* label = new QLabel(this);
     label->setObjectName(name);
     label->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    label->setContentsMargins(3, 0, 3, 0);
-    static_cast<QHBoxLayout*>(layout())->addWidget(label, stretch);
+    label->setContentsMargins(kTextMargin, 0, kTextMargin, 0);
+    label->setIndent(0); // a framed label would indent its text by half an "x"
+    label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+void CStatusLine::setForms(EField field, const QStringList& forms, const QString& tip)
+{
+    m_fields[field].forms = forms;
+    m_fields[field].label->setToolTip(tip);
+    arrange();
 }
 
 void CStatusLine::SetPort(int portNumber, const QString& path)
@@ -144,17 +64,17 @@ void CStatusLine::SetPort(int portNumber, const QString& path)
     // pseudo-terminal. A path that leads nowhere now (while waiting) shows none.
     QString device = QFileInfo(path).canonicalFilePath();
     device = device.startsWith(kDevPrefix) ? device.mid(kDevPrefix.size()) : QFileInfo(device).fileName();
-    QString text;
+    QStringList forms;
     if (portNumber > 0 && !device.isEmpty())
-        text = QStringLiteral("COM%1 (%2)").arg(portNumber).arg(device);
-    else if (portNumber > 0)
-        text = QStringLiteral("COM%1").arg(portNumber);
+        forms << QStringLiteral("COM%1 (%2)").arg(portNumber).arg(device);
+    if (portNumber > 0)
+        forms << QStringLiteral("COM%1").arg(portNumber);
     else if (!device.isEmpty())
-        text = device;
+        forms << device;
     else
-        text = tr("No port");
-    m_port->setText(text);
-    m_port->setToolTip(path);
+        forms << tr("No port");
+    setForms(Port, forms,
+             path.isEmpty() || path == forms.first() ? forms.first() : forms.first() + u'\n' + path);
 }
 
 void CStatusLine::SetLine(const SPortSettings& settings)
@@ -164,33 +84,36 @@ void CStatusLine::SetLine(const SPortSettings& settings)
         text += QStringLiteral(" RTS/CTS");
     else if (settings.flow == EFlowControl::XonXoff)
         text += QStringLiteral(" XON/XOFF");
-    m_line->setText(text);
+    setForms(Line, {text, QString()}, text);
 }
 
 void CStatusLine::SetState(EComState state)
 {
     switch (state) {
     case EComState::Connected:
-        showState(tr("Connected"), false);
+        showState(tr("Connected"), QString(), false);
         break;
     case EComState::Waiting:
-        showState(tr("Waiting for the device"), true);
+        showState(tr("Waiting for the device"), QString(), true);
         break;
     case EComState::Closed:
-        showState(tr("Closed"), false);
+        showState(tr("Closed"), QString(), false);
         break;
     }
 }
 
 void CStatusLine::SetOpenFailed(const QString& reason)
 {
-    showState(tr("Open failed: %1").arg(reason), true);
+    showState(tr("Open failed: %1").arg(reason), tr("Open failed"), true);
 }
 
-void CStatusLine::showState(const QString& text, bool warning)
+void CStatusLine::showState(const QString& text, const QString& brief, bool warning)
 {
-    static_cast<CElidedLabel*>(m_state)->setFullText(text);
-    markWarning(m_state, warning);
+    QStringList forms{text};
+    if (!brief.isEmpty())
+        forms << brief; // a long reason, only when nothing else is left to give room
+    markWarning(m_fields[State].label, warning);
+    setForms(State, forms, text);
 }
 
 void CStatusLine::markWarning(QWidget* field, bool warning)
@@ -206,87 +129,174 @@ void CStatusLine::markWarning(QWidget* field, bool warning)
 
 void CStatusLine::SetReadingsToday(int count, const QString& lastReading)
 {
-    m_readings->setText(tr("Readings today: %1").arg(count));
-    m_last->setText(lastReading.isEmpty() ? tr("Last reading: none")
-                                          : tr("Last reading: %1").arg(lastReading));
+    const QLocale locale;
+    const QString readings = tr("Readings today: %1").arg(locale.toString(count));
+    setForms(Readings, {readings, tr("%1 today").arg(locale.toString(count))}, readings);
+    const QString last =
+        lastReading.isEmpty() ? tr("Last reading: none") : tr("Last reading: %1").arg(lastReading);
+    setForms(Last, {last, QString()}, last);
 }
 
 void CStatusLine::SetStoreWaiting(int waiting, const QString& error, int refused, int unkept)
 {
     m_refused = refused;
     QStringList parts;
-    if (waiting - refused > 0)
-        parts << tr("%n reading(s) waiting to be stored", nullptr, waiting - refused);
+    QStringList brief;
+    if (waiting - refused > 0) {
+        parts << tr("%Ln reading(s) waiting to be stored", nullptr, waiting - refused);
+        brief << tr("%Ln waiting", nullptr, waiting - refused);
+    }
+    if (refused > 0) {
+        parts << tr("%Ln reading(s) refused by the database", nullptr, refused);
+        brief << tr("%Ln refused", nullptr, refused);
+    }
+    if (unkept > 0) {
+        parts << tr("%Ln not kept on disk", nullptr, unkept);
+        brief << tr("%Ln not kept", nullptr, unkept);
+    }
+    const QString text = parts.join(QStringLiteral(", "));
+    QString tip = text;
+    if (!error.isEmpty())
+        tip += u'\n' + error;
     if (refused > 0)
-        parts << tr("%n reading(s) refused by the database", nullptr, refused);
-    if (unkept > 0)
-        parts << tr("%n not kept on disk", nullptr, unkept);
-    m_store->setVisible(waiting > 0);
-    m_store->setText(parts.join(QStringLiteral(", ")));
-    QString tip = error;
-    if (refused > 0)
-        tip += QLatin1Char('\n') + tr("Click to try again once the cause is mended.");
-    m_store->setToolTip(tip);
-    m_store->setCursor(refused > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    markWarning(m_store, waiting > 0);
+        tip += u'\n' + tr("Click to try again once the cause is mended.");
+    QLabel* field = m_fields[Store].label;
+    field->setCursor(refused > 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    markWarning(field, waiting > 0);
+    setForms(Store, waiting > 0 ? QStringList{text, brief.join(QStringLiteral(", "))} : QStringList(), tip);
 }
 
 bool CStatusLine::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_store && event->type() == QEvent::MouseButtonRelease && m_refused > 0)
+    if (watched == m_fields[Store].label && event->type() == QEvent::MouseButtonRelease && m_refused > 0)
         emit retryRequested();
     return QFrame::eventFilter(watched, event);
 }
 
 void CStatusLine::SetServer(const QStringList& texts, bool warning, const QString& tip)
 {
-    m_server->setVisible(!texts.isEmpty());
-    static_cast<CChoiceLabel*>(m_server)->setTexts(texts);
-    m_server->setToolTip(tip);
-    markWarning(m_server, warning);
+    markWarning(m_fields[Server].label, warning);
+    setForms(Server, texts, tip);
+}
+
+void CStatusLine::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    arrange();
+}
+
+int CStatusLine::fieldWidth(EField field, int form) const
+{
+    const SField& f = m_fields[field];
+    if (form >= f.forms.size() || f.forms.at(form).isEmpty())
+        return 0;
+    const QLabel* label = f.label;
+    // A pixel to spare: text advances are rounded.
+    return label->fontMetrics().horizontalAdvance(f.forms.at(form)) + 2 * kTextMargin +
+           2 * label->frameWidth() + 1;
+}
+
+void CStatusLine::arrange()
+{
+    const int room = width() - 2 * kMarginX;
+    for (SField& f : m_fields)
+        f.shown = 0;
+    auto total = [this] {
+        int sum = 0;
+        int shown = 0;
+        for (int f = 0; f < FieldCount; ++f) {
+            const int w = fieldWidth(static_cast<EField>(f), m_fields[f].shown);
+            if (w > 0) {
+                sum += w;
+                ++shown;
+            }
+        }
+        return sum + kSpacing * std::max(0, shown - 1);
+    };
+    // What gives room, in order: the last reading's time, the counts' long
+    // words, the server's details, the port's device, the line settings, and
+    // only then a long reason of the state (the state itself stays).
+    std::vector<std::pair<EField, int>> steps{{Last, 1}, {Readings, 1}, {Store, 1}};
+    for (int form = 1; form < m_fields[Server].forms.size(); ++form)
+        steps.emplace_back(Server, form);
+    steps.insert(steps.end(), {{Port, 1}, {Line, 1}, {State, 1}});
+    for (const auto& [field, form] : steps) {
+        if (total() <= room)
+            break;
+        if (form < m_fields[field].forms.size())
+            m_fields[field].shown = form;
+    }
+
+    // The state's field takes what room is left over; the fields after it keep to the right.
+    const int extra = std::max(0, room - total());
+    int x = kMarginX;
+    for (int f = 0; f < FieldCount; ++f) {
+        SField& field = m_fields[f];
+        int w = fieldWidth(static_cast<EField>(f), field.shown);
+        if (w == 0) {
+            field.label->hide();
+            continue;
+        }
+        if (f == State)
+            w += extra;
+        field.label->setText(field.forms.at(field.shown));
+        field.label->setGeometry(x, kMarginY, w, height() - 2 * kMarginY);
+        field.label->show();
+        x += w + kSpacing;
+    }
 }
 
 QString CStatusLine::portText() const
 {
-    return m_port->text();
+    return m_fields[Port].forms.value(0);
 }
 
 QString CStatusLine::lineText() const
 {
-    return m_line->text();
+    return m_fields[Line].forms.value(0);
 }
 
 QString CStatusLine::stateText() const
 {
-    return static_cast<const CElidedLabel*>(m_state)->fullText();
+    return m_fields[State].forms.value(0);
 }
 
 QString CStatusLine::readingsText() const
 {
-    return m_readings->text();
+    return m_fields[Readings].forms.value(0);
 }
 
 QString CStatusLine::lastReadingText() const
 {
-    return m_last->text();
+    return m_fields[Last].forms.value(0);
 }
 
 QString CStatusLine::storeText() const
 {
-    return m_store->text();
+    return m_fields[Store].forms.value(0);
 }
 
 QString CStatusLine::serverText() const
 {
-    return m_server->isVisibleTo(this) ? m_server->text() : QString();
+    const SField& f = m_fields[Server];
+    return f.label->isVisibleTo(this) ? f.label->text() : QString();
 }
 
 QString CStatusLine::serverTip() const
 {
-    return m_server->toolTip();
+    return m_fields[Server].label->toolTip();
 }
 
 bool CStatusLine::serverTextFits() const
 {
-    return m_server->fontMetrics().horizontalAdvance(m_server->text()) <= m_server->contentsRect().width();
+    const QLabel* label = m_fields[Server].label;
+    return label->fontMetrics().horizontalAdvance(label->text()) <= label->contentsRect().width();
+}
+
+QList<QLabel*> CStatusLine::fields() const
+{
+    QList<QLabel*> labels;
+    for (const SField& f : m_fields)
+        labels << f.label;
+    return labels;
 }

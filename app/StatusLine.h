@@ -5,14 +5,22 @@
 #include "serial/PortSettings.h"
 
 #include <QFrame>
+#include <QStringList>
+
+#include <array>
 
 class QLabel;
 
 // The line at the bottom of the main window: one field per fact, each with a
-// setter of its own, so that more facts can join them (the store's backlog, a
-// server's state). Port, rate and framing, the port's state, the readings
+// setter of its own. Port, rate and framing, the port's state, the readings
 // stored today and the time of the last one, readings waiting to be stored,
 // and the server's state when there is a server.
+//
+// Every field has forms from the longest to the shortest, and the line shows
+// the longest that fit. The port's state is shown whole whatever the width: when
+// room runs out the last reading's time goes first, then the counts shorten
+// ("12 today"), then the server's state, the port's device and the line
+// settings. Each field's tip holds its whole text.
 class CStatusLine : public QFrame
 {
     Q_OBJECT
@@ -21,7 +29,7 @@ public:
     explicit CStatusLine(QWidget* parent = nullptr);
 
     // COMn and the device its path leads to now, "COM3 (ttyUSB0)"; 0, or a path
-    // that leads nowhere, leave that part out. The whole path is the field's tip.
+    // that leads nowhere, leave that part out. The whole path is in the field's tip.
     void SetPort(int portNumber, const QString& path);
     // "9600 7E1", with the flow control when there is one: "9600 8N1 RTS/CTS".
     void SetLine(const SPortSettings& settings);
@@ -37,43 +45,63 @@ public:
     // are refused asks for another try (retryRequested).
     void SetStoreWaiting(int waiting, const QString& error, int refused = 0, int unkept = 0);
     // The server's state in forms from the longest to the shortest ("Server:
-    // offline since 10:42, 4 waiting", ..., "Server: offline"): the field shows the
-    // longest that fits, and takes room from the port's state before it gives up
-    // the shortest. A warning in red; the tip says the whole. No texts (no server)
-    // hide the field.
+    // offline since 10:42, 4 waiting", ..., "Server: offline"); a warning in red;
+    // the tip says the whole. No texts (no server) hide the field.
     void SetServer(const QStringList& texts, bool warning, const QString& tip);
 
-    // The fields' texts as shown (tests, screenshots).
+    // The fields' whole texts (tests, screenshots); what a field shows now is
+    // its label's text.
     QString portText() const;
     QString lineText() const;
     QString stateText() const;
     QString readingsText() const;
     QString lastReadingText() const;
     QString storeText() const;  // empty while hidden
-    QString serverText() const; // empty while hidden
+    QString serverText() const; // the form shown; empty while hidden
     QString serverTip() const;
     // The server's text is shown whole (not cut at the field's edge).
     bool serverTextFits() const;
+
+    // The fields left to right, for tests: port, line, state, readings, last
+    // reading, store, server.
+    QList<QLabel*> fields() const;
 
 signals:
     void retryRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* addField(const QString& name, int stretch);
-    void showState(const QString& text, bool warning);
+    enum EField
+    {
+        Port,
+        Line,
+        State,
+        Readings,
+        Last,
+        Store,
+        Server,
+        FieldCount
+    };
+    struct SField
+    {
+        QLabel* label = nullptr;
+        // Longest first; an empty form leaves the field out.
+        QStringList forms;
+        int shown = 0; // the form on screen
+    };
+
+    QLabel* addField(const QString& name);
+    void setForms(EField field, const QStringList& forms, const QString& tip);
+    void showState(const QString& text, const QString& brief, bool warning);
     // Red for a state that needs the operator, the usual colour otherwise.
     void markWarning(QWidget* field, bool warning);
+    // Chooses every field's form for the line's width and places the fields.
+    void arrange();
+    int fieldWidth(EField field, int form) const;
 
-    QLabel* m_port = nullptr;
-    QLabel* m_line = nullptr;
-    QLabel* m_state = nullptr;
-    QLabel* m_readings = nullptr;
-    QLabel* m_last = nullptr;
-    QLabel* m_store = nullptr;
-    QLabel* m_server = nullptr;
-    QString m_stateFull; // the state field shortens what does not fit
+    std::array<SField, FieldCount> m_fields;
     int m_refused = 0;
 };

@@ -95,16 +95,6 @@ QString ReadingAsText(const SReading& reading)
 
 } // namespace
 
-const QEvent::Type CTarelogDlg::ReloadTodayEvent = static_cast<QEvent::Type>(QEvent::User + 100);
-
-void CTarelogDlg::PostReloadToday(QObject* mainWindow)
-{
-    if (mainWindow) {
-        QEvent e(ReloadTodayEvent);
-        QCoreApplication::sendEvent(mainWindow, &e);
-    }
-}
-
 CTarelogDlg::CTarelogDlg(CSettingsStore& store, const SOptions& options, QWidget* parent)
     : QDialog(parent)
     , m_store(store)
@@ -237,6 +227,16 @@ void CTarelogDlg::setUp()
         std::fprintf(stderr, "tarelog: the product \"%s\" is not in Tarelog.db; readings are not checked\n",
                      qPrintable(storedProduct));
     setMinimumWidth(kMinimumWidth);
+    // Tab goes in reading order: the toolbar's buttons, the parameter fields, the list.
+    QList<QWidget*> order;
+    for (int item = 0; item < m_toolbar->itemCount(); ++item)
+        if (m_toolbar->itemKind(item) == CToolBarEx::ItemButton)
+            order << m_toolbar->itemWidget(item);
+    for (CComboBoxMy* field : m_paramFields)
+        order << field;
+    order << m_list;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     // Where the operator left the window last time.
     if (const QByteArray geometry = StoredWindowGeometry(m_store, kWindowName); !geometry.isEmpty())
         restoreGeometry(geometry);
@@ -412,8 +412,19 @@ void CTarelogDlg::createToolbar()
     // Shown only while a request command is set.
     m_toolbar->AddButton(Cmd::kRequest, SToolButton::Plain, 3, tr("Weigh"));
     m_toolbar->SetButtonTip(Cmd::kRequest, tr("Ask the scale for its weight (F9)"));
+    // Alt + a letter presses each button, in every language.
+    m_toolbar->SetButtonKey(Cmd::kConnect, 'C');
+    m_toolbar->SetButtonKey(Cmd::kSettings, 'S');
+    m_toolbar->SetButtonKey(Cmd::kRecords, 'R');
+    m_toolbar->SetButtonKey(Cmd::kLanguageMenu, 'L');
+    m_toolbar->SetButtonKey(Cmd::kRequest, 'W');
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CTarelogDlg::onCommand);
+    // Buttons widen once their font is settled: the advert band keeps clear of them.
+    connect(m_toolbar, &CToolBarEx::buttonsResized, this, [this] {
+        if (m_advert)
+            placeAdvertBand();
+    });
 
     const int height = m_toolbar->sizeHint().height();
     // Lay out the bars: every child made so far moves below the toolbar, and the
@@ -483,7 +494,8 @@ void CTarelogDlg::BuildColumns()
         for (const QString& heading : FillingHeadings())
             m_list->InsertColumn(m_list->GetHeaderItemCount(), heading, kSlotColumnWidth);
     if (layout.showSavedAt)
-        m_list->InsertColumn(m_list->GetHeaderItemCount(), SavedAtHeading(), kSavedAtColumnWidth);
+        m_list->InsertColumn(m_list->GetHeaderItemCount(), SavedAtHeading(), kSavedAtColumnWidth,
+                             QString::fromUtf16(kTimestampSample));
     m_list->SetColumnType(0, kIntegerSortKind);
     m_columnWidths->restore();
 }
@@ -658,7 +670,7 @@ void CTarelogDlg::onStoreStateChanged(int waiting, const QString& error, int ref
     m_status->SetStoreWaiting(waiting, error, refused, unkept);
     m_retryAction->setVisible(refused > 0);
     if (newTrouble)
-        m_tip->ShowTipAtCursor(tr("%n reading(s) waiting to be stored: %1", nullptr, waiting).arg(error),
+        m_tip->ShowTipAtCursor(tr("%Ln reading(s) waiting to be stored: %1", nullptr, waiting).arg(error),
                                kStoreTipTimeoutMs);
 }
 
@@ -753,10 +765,14 @@ void CTarelogDlg::applyRequest()
     const SRequestCommand command = DecodeRequestCommand(m_request.command);
     m_requester.setCommand(command.bytes);
     m_requester.setInterval(m_request.intervalSeconds);
-    const bool shown = !command.bytes.isEmpty();
-    m_toolbar->SetButtonVisible(Cmd::kRequest, shown);
+    m_toolbar->SetButtonVisible(Cmd::kRequest, !command.bytes.isEmpty());
+    placeAdvertBand();
+}
+
+void CTarelogDlg::placeAdvertBand()
+{
     // The Weigh button stands where the advert band begins: the band gives it room.
-    const int buttonEnd = shown ? m_toolbar->ButtonEnd(Cmd::kRequest) : 0;
+    const int buttonEnd = m_toolbar->ButtonEnd(Cmd::kRequest);
     const int shift = std::max(0, buttonEnd + CToolBarEx::SeparatorWidth - kAdvertLeft);
     if (shift == m_advertShift)
         return;
@@ -874,13 +890,18 @@ void CTarelogDlg::OnConnect()
 {
     CConnectDlg panel(m_portIndex, m_baudIndex, m_line, m_port.IsOpen(), this);
     panel.setRequest(m_request.command, m_request.intervalSeconds);
+    // The request row takes effect as soon as the operator leaves it, open port or not.
+    auto takeRequest = [this](const QString& command, int interval) {
+        if (const SRequestSetting chosen{command, interval}; chosen != m_request) {
+            m_request = chosen;
+            SaveRequestSetting(m_store, m_request);
+            applyRequest();
+        }
+    };
+    connect(&panel, &CConnectDlg::requestChanged, this, takeRequest);
     if (panel.exec() != QDialog::Accepted)
         return;
-    if (const SRequestSetting chosen{panel.requestCommand(), panel.requestInterval()}; chosen != m_request) {
-        m_request = chosen;
-        SaveRequestSetting(m_store, m_request);
-        applyRequest();
-    }
+    takeRequest(panel.requestCommand(), panel.requestInterval());
     if (m_port.IsOpen()) {
         m_port.Close();
         showPort();
@@ -1019,6 +1040,9 @@ void CTarelogDlg::OnSettings()
 void CTarelogDlg::OnRecords()
 {
     CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this, &m_store, m_server.server);
+    browser.setToolbarImages(CTarelogApp::ImageList());
+    // A delete in the browser may take some of today's rows.
+    connect(&browser, &CShowAllDataDlg::localReadingsDeleted, this, &CTarelogDlg::FillTodayList);
     browser.exec();
 }
 
@@ -1201,7 +1225,7 @@ void CTarelogDlg::closeEvent(QCloseEvent* e)
     if (!m_closed && !m_endingBySignal && m_committer.unkept() > 0) {
         const int unkept = m_committer.unkept();
         QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
-                        tr("%n reading(s) are not stored yet. Quit anyway?", nullptr, unkept),
+                        tr("%Ln reading(s) are not stored yet. Quit anyway?", nullptr, unkept),
                         QMessageBox::Yes | QMessageBox::No, this);
         box.setObjectName(QStringLiteral("quitQuestion"));
         box.setDefaultButton(QMessageBox::No);
@@ -1259,15 +1283,6 @@ void CTarelogDlg::done(int result)
 {
     runCloseSequence();
     QDialog::done(result);
-}
-
-bool CTarelogDlg::event(QEvent* e)
-{
-    if (e->type() == ReloadTodayEvent) {
-        FillTodayList();
-        return true;
-    }
-    return QDialog::event(e);
 }
 
 void CTarelogDlg::keyPressEvent(QKeyEvent* e)

@@ -166,15 +166,9 @@ public:
     CScaleRequester& requester() { return m_requester; }
     const SRequestSetting& requestSetting() const { return m_request; }
 
-    static const QEvent::Type ReloadTodayEvent;
-
-    // Asks the window to reload today's list, as the records browser does after a delete.
-    static void PostReloadToday(QObject* mainWindow);
-
 protected:
     void closeEvent(QCloseEvent* e) override;
     void done(int result) override;
-    bool event(QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
@@ -210,6 +204,8 @@ private:
     // Hands the stored request command and interval to the requester; the Weigh
     // button shows while there is a command.
     void applyRequest();
+    // The advert band begins after the last shown button (the Weigh button's room).
+    void placeAdvertBand();
     // Hands the capture mode to the decoder and the port, and shows or hides
     // the live read-out (the list gives it room).
     void applyCapture();

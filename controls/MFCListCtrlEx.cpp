@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -115,8 +116,11 @@ CMFCListCtrlEx::CMFCListCtrlEx(QWidget* parent)
     // handling); either way, a width the operator sets is announced.
     header->viewport()->installEventFilter(this);
     connect(header, &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (m_operatorOnHeader)
-            emit columnWidthSet(column, width);
+        if (!m_operatorOnHeader)
+            return;
+        if (column >= 0 && column < m_fittedLength.size())
+            m_fittedLength[column] = -1;
+        emit columnWidthSet(column, width);
     });
 
     // Scrolling takes the focus, which ends an open editor.
@@ -138,12 +142,85 @@ CMFCListCtrlEx::~CMFCListCtrlEx()
 
 // ---- columns ----
 
-int CMFCListCtrlEx::InsertColumn(int index, const QString& heading, int width)
+int CMFCListCtrlEx::InsertColumn(int index, const QString& heading, int width, const QString& sample)
 {
     index = std::clamp(index, 0, m_model->columnCount());
     m_model->insertColumnAt(index, heading);
-    horizontalHeader()->resizeSection(index, ScaledWidth(width));
+    m_fittedLength.insert(index, 0);
+    int pixels = ScaledWidth(width);
+    if (!sample.isEmpty())
+        pixels = std::max(pixels, ContentWidth(index, WidestDigitSample(sample)));
+    horizontalHeader()->resizeSection(index, pixels);
     return index;
+}
+
+int CMFCListCtrlEx::ContentWidth(int column, QStringView text) const
+{
+    // As drawCell lays a cell out: the grid line takes a pixel of the section,
+    // the text starts 2 (column 0) or 6 pixels in and ends a pixel short of the
+    // edge; one pixel more for the rounding of the text's advance.
+    const QFontMetricsF metrics(QApplication::font());
+    const int left = column == 0 ? 2 : 6;
+    return static_cast<int>(std::ceil(metrics.horizontalAdvance(text.toString()))) + left + 1 + 1 + 1;
+}
+
+bool CMFCListCtrlEx::IsDateOrTime(QStringView text)
+{
+    // 2026-12-17, 17/12/2026, 17.12.26, 2026年12月17日; 02:13, 02:13:55, 02:13:55.250;
+    // a date and a time with a space or a T between them.
+    static const QRegularExpression shape(
+        QStringLiteral("^\\s*(?:(?:\\d{1,4}([-/.])\\d{1,2}\\1\\d{1,4}|\\d{2,4}年\\d{1,2}月\\d{1,2}日)"
+                       "(?:[ T]+\\d{1,2}:\\d{2}(?::\\d{2}(?:[.,]\\d+)?)?)?"
+                       "|\\d{1,2}:\\d{2}(?::\\d{2}(?:[.,]\\d+)?)?)\\s*$"));
+    if (text.size() > 40 || text.isEmpty())
+        return false;
+    return shape.match(text.toString()).hasMatch();
+}
+
+QString CMFCListCtrlEx::WidestDigitSample(QStringView text) const
+{
+    const QFontMetricsF metrics(QApplication::font());
+    QChar widest = u'0';
+    qreal widestAdvance = 0;
+    for (char16_t d = u'0'; d <= u'9'; ++d) {
+        const qreal advance = metrics.horizontalAdvance(QChar(d));
+        if (advance > widestAdvance) {
+            widestAdvance = advance;
+            widest = QChar(d);
+        }
+    }
+    QString sample = text.toString();
+    for (QChar& c : sample)
+        if (c >= u'0' && c <= u'9')
+            c = widest;
+    return sample;
+}
+
+void CMFCListCtrlEx::SetOperatorColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= m_fittedLength.size())
+        return;
+    m_fittedLength[column] = -1;
+    horizontalHeader()->resizeSection(column, width);
+}
+
+void CMFCListCtrlEx::fitContent(int column, QStringView text)
+{
+    // Only a text longer than the one fitted to so far can need more room.
+    if (column < 0 || column >= m_fittedLength.size() || m_fittedLength.at(column) < 0 ||
+        text.size() <= m_fittedLength.at(column) || !IsDateOrTime(text))
+        return;
+    m_fittedLength[column] = static_cast<int>(text.size());
+    const int needed = ContentWidth(column, WidestDigitSample(text));
+    if (horizontalHeader()->sectionSize(column) < needed)
+        horizontalHeader()->resizeSection(column, needed);
+}
+
+void CMFCListCtrlEx::fitRow(int row)
+{
+    for (int c = 0; c < m_fittedLength.size(); ++c)
+        if (m_fittedLength.at(c) >= 0)
+            fitContent(c, m_model->text(row, c));
 }
 
 int CMFCListCtrlEx::ScaledWidth(int classicPixels) const
@@ -156,6 +233,8 @@ int CMFCListCtrlEx::ScaledWidth(int classicPixels) const
 
 bool CMFCListCtrlEx::DeleteColumn(int column)
 {
+    if (column >= 0 && column < m_fittedLength.size())
+        m_fittedLength.removeAt(column);
     return m_model->removeColumnAt(column);
 }
 
@@ -209,6 +288,7 @@ int CMFCListCtrlEx::InsertItem(int row, const QString& text)
 {
     const int inserted = m_model->insertRowAt(row, text);
     rowsInserted(inserted, 1);
+    fitContent(0, text);
     return inserted;
 }
 
@@ -243,7 +323,10 @@ bool CMFCListCtrlEx::DeleteItem(int row)
 
 bool CMFCListCtrlEx::SetItemText(int row, int column, const QString& text)
 {
-    return m_model->setText(row, column, text);
+    if (!m_model->setText(row, column, text))
+        return false;
+    fitContent(column, text);
+    return true;
 }
 
 QString CMFCListCtrlEx::GetItemText(int row, int column) const
@@ -313,8 +396,11 @@ int CMFCListCtrlEx::EndBulk()
 {
     const int before = m_model->rowCount();
     const int added = m_model->endBulk();
-    if (added > 0)
+    if (added > 0) {
         rowsInserted(before, added);
+        // Rows of one search share their shape: the first of each batch speaks for it.
+        fitRow(before);
+    }
     return added;
 }
 

@@ -99,9 +99,24 @@ public:
 
     // Columns (headings left-aligned). width is in pixels of the classic 8-point
     // dialog font (6 pixels a character on average) and is scaled to the list's
-    // font, so a column made for a date shows the whole date at any font size.
-    int InsertColumn(int index, const QString& heading, int width);
+    // font. A sample of what the column will hold (a date and time, say) makes
+    // it at least as wide as that sample needs.
+    int InsertColumn(int index, const QString& heading, int width, const QString& sample = QString());
     int ScaledWidth(int classicPixels) const;
+    // The width a column needs to show text whole in its cells: the text in the
+    // cells' font, the cell's margins and the grid line.
+    int ContentWidth(int column, QStringView text) const;
+    // Dates and times: a column whose cells hold them grows, as their rows
+    // arrive, to show them whole (the average character width underrates
+    // digits), unless the operator has given it a width. Other texts leave the
+    // width alone.
+    static bool IsDateOrTime(QStringView text);
+    // text with every digit replaced by the widest digit of the cells' font: a
+    // sample as wide as any date or time of its shape.
+    QString WidestDigitSample(QStringView text) const;
+    // A width the operator chose (dragged, or kept from an earlier run): the
+    // column keeps it whatever its cells hold.
+    void SetOperatorColumnWidth(int column, int width);
     bool DeleteColumn(int column);
     int GetHeaderItemCount() const;
     QString headerText(int column) const;
@@ -229,6 +244,9 @@ private:
     void finishEditor();
     void onFocusChanged(QWidget* old, QWidget* now);
     bool isInsideEditor(const QWidget* widget) const;
+    // Widens the column for a date or time in its cells (see IsDateOrTime).
+    void fitContent(int column, QStringView text);
+    void fitRow(int row);
 
     CListModel* m_model;
 
@@ -244,6 +262,9 @@ private:
     QList<SColoredRow> m_rowColors;
     QList<SEditCtrl> m_editors;
     QList<SColumnTypes> m_columnTypes;
+    // Per column: the longest date or time its width was fitted to so far, or
+    // -1 once the operator set its width.
+    QList<int> m_fittedLength;
     int m_lastComparedColumn = -1;
     int m_cachedKind = 0;
     SCellBlock m_block;

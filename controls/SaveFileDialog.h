@@ -17,6 +17,9 @@ public:
     static QString getSaveFileName(QWidget* parent, const QString& caption, const QString& initialName,
                                    const QString& filters, QString* selectedFilter = nullptr,
                                    QFileDialog::Options options = {});
-    // Makes a dialog of Qt's own use the name-only icons and types (the tests open one).
+    // Makes a dialog of Qt's own use the name-only icons and types, and show
+    // folders and dates in the interface language (the tests open one).
     static void makeSafe(QFileDialog& dialog);
+    // A file's date as the dialog shows it: the interface language's short date and a 24-hour time.
+    static QString DialogDateText(const QDateTime& time);
 };

@@ -2,6 +2,7 @@
 #include "ToolBarEx.h"
 
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionToolButton>
@@ -18,8 +19,45 @@ class CToolBarButton : public QToolButton
 public:
     using QToolButton::QToolButton;
     std::function<void()> onArrowPressed;
+    // Told when the button's width changed (its font or style came late).
+    std::function<void()> onWidthChanged;
+
+    // 60 pixels, or wider where the caption (with its mnemonic, and a drop-down
+    // arrow) needs it as the style draws it: a caption is never cut short, in
+    // any language.
+    void fitWidth()
+    {
+        // The caption as drawn (the mnemonic's mark is not), a little margin, the arrow.
+        constexpr int margins = 8;
+        int caption = fontMetrics().size(Qt::TextShowMnemonic, text()).width() + margins;
+        if (popupMode() == MenuButtonPopup)
+            caption += style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, this);
+        // Where the 60 pixels are too few, as wide as the style asks for the caption.
+        const int width = caption <= CToolBarEx::ButtonSize.width() ? CToolBarEx::ButtonSize.width()
+                                                                    : std::max(caption, sizeHint().width());
+        if (width == this->width() && minimumWidth() == width)
+            return;
+        setFixedSize(width, CToolBarEx::ButtonSize.height());
+        if (onWidthChanged)
+            onWidthChanged();
+    }
 
 protected:
+    bool event(QEvent* e) override
+    {
+        const bool handled = QToolButton::event(e);
+        // The style and the font a button is drawn with are settled when it is polished.
+        if (e->type() == QEvent::Polish)
+            fitWidth();
+        return handled;
+    }
+    void changeEvent(QEvent* e) override
+    {
+        QToolButton::changeEvent(e);
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            fitWidth();
+    }
+
     void mousePressEvent(QMouseEvent* event) override
     {
         if (onArrowPressed && event->button() == Qt::LeftButton && popupMode() == MenuButtonPopup) {
@@ -35,16 +73,6 @@ protected:
         QToolButton::mousePressEvent(event);
     }
 };
-
-// The width a button needs to show its whole caption beside a drop-down arrow.
-int captionWidth(const QToolButton* button, int style)
-{
-    constexpr int margins = 8;
-    int width = button->fontMetrics().horizontalAdvance(button->text()) + margins;
-    if (style == SToolButton::DropDown)
-        width += button->style()->pixelMetric(QStyle::PM_MenuButtonIndicator, nullptr, button);
-    return width;
-}
 
 } // namespace
 
@@ -90,6 +118,7 @@ void CToolBarEx::AddButton(int commandId, int style, int image, const QString& t
     button.dropDownMenu.reset();
     button.tip.clear();
     button.hidden = false;
+    button.key = QChar();
     SToolButton& separator = m_records[static_cast<size_t>(m_count + 1)];
     separator.commandId = 0;
     separator.style = SToolButton::Separator;
@@ -164,11 +193,12 @@ void CToolBarEx::ApplyButtons()
         auto* button = new CToolBarButton(this);
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons (not a click: the list keeps the focus it had).
+        button->setFocusPolicy(Qt::TabFocus);
         button->setIconSize(ImageSize);
         button->setIcon(imageAt(record.image));
         if (!record.text.isEmpty())
-            button->setText(record.text);
+            button->setText(captionWithKey(record));
         const int id = record.commandId;
         if (record.style == SToolButton::DropDown) {
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -180,13 +210,11 @@ void CToolBarEx::ApplyButtons()
             // command of its own for the operator.
             connect(button, &QToolButton::clicked, this, [this, id] { OnDropDown(id); });
         }
-        // 60 x 55, or wider where the caption (and a drop-down arrow) needs it: a
-        // caption is never cut short, in any language.
-        button->setFixedSize(std::max(ButtonSize.width(), captionWidth(button, record.style)),
-                             ButtonSize.height());
+        button->fitWidth();
+        button->onWidthChanged = [this] { emit buttonsResized(); };
         connect(button, &QToolButton::clicked, this, [this, id] { emit commandTriggered(id); });
         button->installEventFilter(this);
-        button->setToolTip(record.tip);
+        button->setToolTip(tipWithKey(record));
         m_layout->insertWidget(stretchIndex + static_cast<int>(m_items.size()), button);
         m_items.append({ItemButton, i, button});
     }
@@ -203,8 +231,69 @@ void CToolBarEx::SetButtonTip(int commandId, const QString& tip)
         m_records[static_cast<size_t>(i)].tip = tip;
         for (const Item& item : m_items)
             if (item.record == i)
-                item.widget->setToolTip(tip);
+                item.widget->setToolTip(tipWithKey(m_records[static_cast<size_t>(i)]));
     }
+}
+
+void CToolBarEx::SetButtonKey(int commandId, char letter)
+{
+    const QChar key = QChar::fromLatin1(letter).toUpper();
+    for (int i = 0; i < m_count; ++i) {
+        SToolButton& record = m_records[static_cast<size_t>(i)];
+        if (record.commandId != commandId || record.style == SToolButton::Separator)
+            continue;
+        record.key = key;
+        for (const Item& item : m_items) {
+            if (item.record != i || item.kind != ItemButton)
+                continue;
+            auto* button = static_cast<QToolButton*>(item.widget);
+            if (!record.text.isEmpty())
+                button->setText(captionWithKey(record));
+            button->setToolTip(tipWithKey(record));
+            static_cast<CToolBarButton*>(button)->fitWidth(); // the caption may have grown by "(C)"
+        }
+    }
+}
+
+QString CToolBarEx::buttonTip(int commandId) const
+{
+    for (int i = 0; i < m_count; ++i)
+        if (m_records[static_cast<size_t>(i)].commandId == commandId &&
+            m_records[static_cast<size_t>(i)].style != SToolButton::Separator)
+            return tipWithKey(m_records[static_cast<size_t>(i)]);
+    return {};
+}
+
+QString CToolBarEx::captionWithKey(const SToolButton& record)
+{
+    QString text = record.text;
+    text.replace(u'&', QLatin1String("&&"));
+    if (record.key.isNull())
+        return text;
+    // The letter underlined where the caption has it, as Windows shows a
+    // mnemonic; a caption without it (Chinese) gets it after, in brackets.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].toUpper() == record.key && (i == 0 || text[i - 1] != u'&')) {
+            text.insert(i, u'&');
+            return text;
+        }
+    }
+    return text + QStringLiteral("(&") + record.key + u')';
+}
+
+QString CToolBarEx::tipWithKey(const SToolButton& record)
+{
+    const QString tip = record.tip.isEmpty() ? record.text : record.tip;
+    if (record.key.isNull())
+        return record.tip;
+    const QString key = QKeySequence(QKeyCombination(Qt::AltModifier, Qt::Key(record.key.unicode())))
+                            .toString(QKeySequence::NativeText);
+    if (tip.isEmpty())
+        return key;
+    // A tip that names a key already names this one beside it: "(F9, Alt+W)".
+    if (tip.endsWith(u')') && tip.contains(u'('))
+        return tip.chopped(1) + QStringLiteral(", ") + key + u')';
+    return QStringLiteral("%1 (%2)").arg(tip, key);
 }
 
 void CToolBarEx::SetButtonVisible(int commandId, bool visible)
@@ -249,8 +338,11 @@ CToolBarEx::ItemKind CToolBarEx::itemKind(int item) const
 
 QString CToolBarEx::itemText(int item) const
 {
+    // The caption as given, without the mnemonic's marks.
     const Item& it = m_items.at(item);
-    return it.kind == ItemButton ? static_cast<QToolButton*>(it.widget)->text() : QString();
+    return it.kind == ItemButton && !static_cast<QToolButton*>(it.widget)->text().isEmpty()
+               ? m_records[static_cast<size_t>(it.record)].text
+               : QString();
 }
 
 int CToolBarEx::itemCommand(int item) const

@@ -31,6 +31,7 @@ struct SToolButton
     std::unique_ptr<QMenu> dropDownMenu; // owned popup of a drop-down button
     QString tip;                         // the button's tooltip, may be empty
     bool hidden = false;                 // left out of the bar, with its separator
+    QChar key;                           // Alt + this letter presses the button; none when null
 };
 
 // The bar of large command buttons along the top of a window: 60 x 55 buttons
@@ -70,6 +71,13 @@ public:
     // hidden button leaves no gap: its separator goes with it).
     void SetButtonTip(int commandId, const QString& tip);
     void SetButtonVisible(int commandId, bool visible);
+    // Alt + letter (A to Z) presses the button with this command: the caption
+    // shows the letter as a mnemonic (underlined where the caption has it,
+    // "连接(C)" where it has not) and the tip names the key. The buttons take
+    // the keyboard focus by Tab too, and Space presses the one that has it.
+    void SetButtonKey(int commandId, char letter);
+    // The tip as the button shows it: its own tip or its caption, and its key.
+    QString buttonTip(int commandId) const;
     // Where the button with this command ends (x of its right edge plus one, in
     // the bar), from the items' fixed widths: known before the bar is laid out.
     // 0 when no shown button has the command.
@@ -97,6 +105,9 @@ public:
 
 signals:
     void commandTriggered(int commandId);
+    // A button's width changed after the bar was built (its font or style came
+    // later): ButtonEnd may give another place now.
+    void buttonsResized();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -112,6 +123,9 @@ private:
     };
 
     void clearItems();
+    // The caption with the button's mnemonic, and the tip naming its key.
+    static QString captionWithKey(const SToolButton& record);
+    static QString tipWithKey(const SToolButton& record);
     // Shows or hides a record's items: the button and the separator after it.
     void showRecord(int record, bool visible);
     QIcon imageAt(int index) const;

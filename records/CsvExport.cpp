@@ -112,7 +112,7 @@ bool WriteCsvFile(const ITableSource& list, const QString& path, QString* error,
     const int rows = list.rowCount();
     bool written = endRecord(rows == 0);
     for (int r = 0; written && r < rows; ++r) {
-        if (progress && r % kProgressStep == 0 && !progress(r, rows)) {
+        if (progress && r % kProgressStep == 0 && !progress({SExportProgress::Rows, r, rows})) {
             file.cancelWriting();
             return fail(QString());
         }
@@ -125,7 +125,7 @@ bool WriteCsvFile(const ITableSource& list, const QString& path, QString* error,
     }
     if (!written)
         return fail(file.errorString());
-    if (progress && !progress(rows, rows)) {
+    if (progress && !progress({SExportProgress::Rows, rows, rows})) {
         file.cancelWriting();
         return fail(QString());
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "records/ListExport.h"
+#include "records/ExportRules.h"
 
 #include <QByteArray>
 #include <QString>

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QThread>
@@ -89,6 +90,18 @@ EExportFormat ExportFormatForFilter(const QString& filter)
     return ExportFormatForSuffix(pattern).value_or(EExportFormat::Xlsx);
 }
 
+QString ExportProgressText(const SExportProgress& progress, EExportFormat format, const QString& fileName)
+{
+    const QLocale locale;
+    if (progress.phase == SExportProgress::Closing)
+        return format == EExportFormat::Xlsx
+                   ? QCoreApplication::translate("ExportCommand", "Closing and compressing the workbook %1…")
+                         .arg(fileName)
+                   : QCoreApplication::translate("ExportCommand", "Writing the file %1…").arg(fileName);
+    return QCoreApplication::translate("ExportCommand", "Writing %1: row %2 of %3")
+        .arg(fileName, locale.toString(progress.done), locale.toString(progress.total));
+}
+
 int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& title,
                       const SExportHooks& hooks)
 {
@@ -117,16 +130,21 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
     // The workbook is written on a thread of its own, so the window stays
     // responsive; the progress dialog's Cancel stops it between rows. The list
     // stands still meanwhile: the dialog keeps the operator out of the window.
-    std::atomic<int> rowsDone{0};
+    std::atomic<int> phase{SExportProgress::Rows};
+    std::atomic<int> stepsDone{0};
+    std::atomic<int> stepsTotal{list.rowCount()};
     std::atomic<bool> stop{false};
-    const ExportProgress progress = [&](int done, int) {
-        rowsDone.store(done, std::memory_order_relaxed);
+    const ExportProgress progress = [&](const SExportProgress& p) {
+        stepsDone.store(p.done, std::memory_order_relaxed);
+        stepsTotal.store(p.total, std::memory_order_relaxed);
+        phase.store(p.phase, std::memory_order_relaxed);
         return !stop.load(std::memory_order_relaxed);
     };
     QString error;
+    SExportReport report;
     bool written = false;
-    std::unique_ptr<QThread> worker(
-        QThread::create([&] { written = WriteExport(format, list, title, path, &error, progress); }));
+    std::unique_ptr<QThread> worker(QThread::create(
+        [&] { written = WriteExport(format, list, title, path, &error, progress, &report); }));
     QEventLoop loop;
     QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
 
@@ -134,19 +152,24 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
     QTimer ticker;
     if (list.rowCount() > hooks.progressRows) {
         progressDialog = std::make_unique<QProgressDialog>(parent);
+        progressDialog->setObjectName(QStringLiteral("exportProgress"));
         progressDialog->setWindowModality(Qt::WindowModal);
-        progressDialog->setLabelText(
-            format == EExportFormat::Csv
-                ? QCoreApplication::translate("ExportCommand", "Writing the CSV file…")
-                : QCoreApplication::translate("ExportCommand", "Writing the workbook…"));
         progressDialog->setMinimumDuration(500);
-        progressDialog->setRange(0, list.rowCount());
-        progressDialog->setValue(0);
+        const QString name = QFileInfo(path).fileName();
+        auto show = [&, name] {
+            if (stop)
+                return;
+            const int done = stepsDone.load();
+            const int total = std::max(1, stepsTotal.load());
+            progressDialog->setLabelText(ExportProgressText(
+                {static_cast<SExportProgress::EPhase>(phase.load()), done, stepsTotal.load()}, format, name));
+            // Each step has a bar of its own; it is full only once the file is written.
+            progressDialog->setRange(0, total);
+            progressDialog->setValue(std::min(done, total - 1));
+        };
+        show();
         QObject::connect(progressDialog.get(), &QProgressDialog::canceled, &loop, [&] { stop = true; });
-        QObject::connect(&ticker, &QTimer::timeout, progressDialog.get(), [&] {
-            if (!stop)
-                progressDialog->setValue(std::min(rowsDone.load(), list.rowCount() - 1));
-        });
+        QObject::connect(&ticker, &QTimer::timeout, progressDialog.get(), show);
         ticker.start(100);
     }
     worker->start();
@@ -164,9 +187,12 @@ int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& 
         return 0;
     }
 
-    // The same words in every language.
+    // The question in the same words in every language, after what the format changed.
+    QString changed = ExportReportText(report);
+    if (!changed.isEmpty())
+        changed += QStringLiteral("\n\n");
     if (ask(hooks, parent,
-            QStringLiteral("导出报表保存于") + QDir::toNativeSeparators(path) +
+            changed + QStringLiteral("导出报表保存于") + QDir::toNativeSeparators(path) +
                 QStringLiteral("是否打开?")) &&
         !openFile(hooks, path))
         showError(hooks, parent,

@@ -50,9 +50,14 @@ SExportTarget ExportTargetFor(const QString& chosen, EExportFormat filterFormat)
 QString ExportFilters();
 EExportFormat ExportFormatForFilter(const QString& filter);
 
+// The progress dialog's line: "Writing report.xlsx: row 12,000 of 300,000", then
+// the file's closing step ("Closing and compressing the workbook report.xlsx…").
+QString ExportProgressText(const SExportProgress& progress, EExportFormat format, const QString& fileName);
+
 // Writes what list shows into a new file titled title: asks for the file and
 // its format (.xlsx, .xls or .csv), asks before replacing one, writes, then
-// offers to open it. Returns 1 when the file was written, 0 when the operator
+// offers to open it, saying first what the format changed (cells cut to what a
+// cell holds). Returns 1 when the file was written, 0 when the operator
 // cancelled, the list is too long for the chosen format, or writing failed
 // (the failure is shown).
 int ExportListToExcel(QWidget* parent, const ITableSource& list, const QString& title,

@@ -26,83 +26,33 @@ namespace {
 constexpr int kProgressStep = 512;
 constexpr float kHeaderRowPoints = 20.0f;
 
-bool isDigit(QChar c)
-{
-    return c >= u'0' && c <= u'9';
-}
-
 } // namespace
 
-std::optional<EExportFormat> ExportFormatForSuffix(const QString& path)
-{
-    for (EExportFormat format : {EExportFormat::Xls, EExportFormat::Xlsx, EExportFormat::Csv}) {
-        if (path.endsWith(ExportSuffix(format), Qt::CaseInsensitive))
-            return format;
-    }
-    return std::nullopt;
-}
-
-QString ExportSuffix(EExportFormat format)
-{
-    switch (format) {
-    case EExportFormat::Xls:
-        return QStringLiteral(".xls");
-    case EExportFormat::Xlsx:
-        return QStringLiteral(".xlsx");
-    case EExportFormat::Csv:
-        return QStringLiteral(".csv");
-    }
-    return {};
-}
-
-QString ExportHeading(const ITableSource& list, int column)
-{
-    const QString text = list.headerText(column);
-    qsizetype length = kExportHeadingBuffer - 1;
-    if (text.size() <= length)
-        return text;
-    if (text[length - 1].isHighSurrogate())
-        --length;
-    return text.first(length);
-}
-
-bool IsPlainDecimal(QStringView text)
-{
-    qsizetype i = 0;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
-        ++i;
-    const qsizetype intFrom = i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    const qsizetype intDigits = i - intFrom;
-    if (intDigits == 0 || (intDigits > 1 && text[intFrom] == u'0'))
-        return false;
-    if (i == text.size())
-        return true;
-    if (text[i] != u'.')
-        return false;
-    const qsizetype fractionFrom = ++i;
-    while (i < text.size() && isDigit(text[i]))
-        ++i;
-    return i > fractionFrom && i == text.size();
-}
-
-int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const ExportProgress& progress)
+int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const ExportProgress& progress,
+                      SExportReport* report)
 {
     const int columns = list.columnCount();
     for (int c = 0; c < columns; ++c)
         writer.SetCell(ExportHeading(list, c), 2, c + 1);
 
     int rows = 0;
-    for (int r = 0; r < list.rowCount(); ++r) {
-        if (progress && r % kProgressStep == 0 && !progress(r, list.rowCount()))
+    int cut = 0;
+    const int total = list.rowCount();
+    for (int r = 0; r < total; ++r) {
+        if (progress && r % kProgressStep == 0 && !progress({SExportProgress::Rows, r, total}))
             return -1;
-        for (int c = 0; c < columns; ++c)
-            writer.SetCell(list.cellText(r, c), r + 3, c + 1);
+        for (int c = 0; c < columns; ++c) {
+            const QString text = list.cellText(r, c);
+            if (text.size() > kMaxCellText)
+                ++cut; // the workbook cuts it
+            writer.SetCell(text, r + 3, c + 1);
+        }
         rows = r + 1;
     }
-    if (progress && !progress(rows, rows))
+    if (progress && !progress({SExportProgress::Rows, rows, rows}))
         return -1;
+    if (report)
+        report->cutCells += cut;
 
     writer.SetHeaderRowHeight(kHeaderRowPoints);
     writer.WrapHeaderRow(columns);
@@ -111,47 +61,6 @@ int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const Expor
     writer.DrawGridBorders(rows + 2, columns);
     writer.AutoFitColumns();
     return rows;
-}
-
-int ExportMaxRows(EExportFormat format)
-{
-    switch (format) {
-    case EExportFormat::Xls:
-        return ExcelHelper::kMaxDataRows;
-    case EExportFormat::Xlsx:
-        return kXlsxMaxDataRows;
-    case EExportFormat::Csv:
-        break;
-    }
-    return std::numeric_limits<int>::max();
-}
-
-QString ExportRowLimitMessage(int rowCount, EExportFormat format)
-{
-    const int limit = ExportMaxRows(format);
-    if (rowCount <= limit)
-        return {};
-    if (format == EExportFormat::Xls && rowCount <= ExportMaxRows(EExportFormat::Xlsx))
-        return QCoreApplication::translate(
-                   "ListExport", "The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 "
-                                 "rows below its header.\nAn Excel workbook (*.xlsx) holds up to %3 "
-                                 "rows: export the list to that format or to CSV.")
-            .arg(rowCount)
-            .arg(limit)
-            .arg(ExportMaxRows(EExportFormat::Xlsx));
-    if (format == EExportFormat::Xls)
-        return QCoreApplication::translate(
-                   "ListExport", "The list has %1 rows, but an Excel 97-2003 sheet holds at most %2 "
-                                 "rows below its header.\nExport it as CSV, or narrow the date range "
-                                 "or search with a keyword, then export again.")
-            .arg(rowCount)
-            .arg(limit);
-    return QCoreApplication::translate(
-               "ListExport", "The list has %1 rows, but an Excel workbook sheet holds at most %2 rows "
-                             "below its header.\nExport it as CSV, or narrow the date range or search "
-                             "with a keyword, then export again.")
-        .arg(rowCount)
-        .arg(limit);
 }
 
 bool WriteFileAtomically(const QString& path,
@@ -203,7 +112,7 @@ bool WriteFileAtomically(const QString& path,
 }
 
 bool WriteWorkbook(const ITableSource& list, const QString& title, const QString& path, QString* error,
-                   const ExportProgress& progress)
+                   const ExportProgress& progress, SExportReport* report)
 {
     auto fail = [error](const QString& reason) {
         if (error)
@@ -221,24 +130,33 @@ bool WriteWorkbook(const ITableSource& list, const QString& title, const QString
             writer.NewSingleSheetWorkbook(title);
             writer.SetCell(title, 1, 2);
             writer.MergeTitleRange();
-            if (FillSheetFromList(list, writer, progress) < 0)
+            SExportReport cut;
+            if (FillSheetFromList(list, writer, progress, &cut) < 0)
                 return false; // stopped: no reason
+            // The workbook is built in memory; writing the file is its closing step.
+            const int steps = SExportProgress::kClosingSteps;
+            if (progress && !progress({SExportProgress::Closing, 0, steps}))
+                return false;
             if (!writer.SaveWorkbookAs(temp)) {
                 *reason = writer.lastError();
                 return false;
             }
             writer.CloseWorkbook();
+            if (progress && !progress({SExportProgress::Closing, steps, steps}))
+                return false;
+            if (report)
+                report->cutCells += cut.cutCells;
             return true;
         },
         error);
 }
 
 bool WriteExport(EExportFormat format, const ITableSource& list, const QString& title, const QString& path,
-                 QString* error, const ExportProgress& progress)
+                 QString* error, const ExportProgress& progress, SExportReport* report)
 {
     switch (format) {
     case EExportFormat::Xls:
-        return WriteWorkbook(list, title, path, error, progress);
+        return WriteWorkbook(list, title, path, error, progress, report);
     case EExportFormat::Xlsx:
     case EExportFormat::Csv:
         // Refused before a temporary file is made.
@@ -250,8 +168,9 @@ bool WriteExport(EExportFormat format, const ITableSource& list, const QString& 
         return WriteFileAtomically(
             path,
             [&](const QString& temp, QString* reason) {
-                return format == EExportFormat::Xlsx ? WriteXlsxWorkbook(list, title, temp, reason, progress)
-                                                     : WriteCsvFile(list, temp, reason, progress);
+                return format == EExportFormat::Xlsx
+                           ? WriteXlsxWorkbook(list, title, temp, reason, progress, report)
+                           : WriteCsvFile(list, temp, reason, progress);
             },
             error);
     }

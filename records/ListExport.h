@@ -1,52 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "records/ExportRules.h"
+
 #include <QString>
-#include <QStringView>
 
 #include <functional>
-#include <optional>
 
 class ExcelHelper;
 class ITableSource;
 
-// Rows copied so far and rows in all; returning false stops the export.
-using ExportProgress = std::function<bool(int done, int total)>;
-
-// The files an export writes.
-enum class EExportFormat
-{
-    Xls,  // Excel 97-2003 workbook, every value as text
-    Xlsx, // Excel workbook, Number-slot values as numbers where they are plain decimals
-    Csv,  // UTF-8 comma-separated values, one header row
-};
-
-// The format a file name's suffix names (.xls, .xlsx or .csv, any case), or none.
-std::optional<EExportFormat> ExportFormatForSuffix(const QString& path);
-// The suffix of a format, with its dot: ".xls", ".xlsx", ".csv".
-QString ExportSuffix(EExportFormat format);
-
-// Headings are read into a buffer of 40 characters, so at most 39 reach the sheet.
-constexpr int kExportHeadingBuffer = 40;
-// The heading of a column as every format writes it.
-QString ExportHeading(const ITableSource& list, int column);
-
-// A plain decimal number: an optional sign, digits, and optionally a point and
-// more digits, such as 12.50, -1.5 or 0.25. A leading zero before other digits
-// (00123, 007.5) makes it something else: an identifier, kept as it is.
-bool IsPlainDecimal(QStringView text);
+// The whole export of a list to a file: the .xls workbook built here, the .xlsx
+// and .csv writers called for theirs, each written to a temporary file and
+// renamed. What the formats share is in ExportRules.h.
 
 // Copies list into the writer's current sheet: the headings in row 2, row r of
 // the list in sheet row r + 3, every value as text; then formats the header
 // row (20 pt, wrapped, blue fill, white font), borders A2 to the last row and
 // column, and fits the columns. Returns the number of data rows written, or -1
 // when progress stopped it (the sheet is then incomplete and unformatted).
-int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const ExportProgress& progress = {});
-
-// The most rows a format holds below its header row.
-int ExportMaxRows(EExportFormat format);
-// Why a list of rowCount rows cannot be exported in format, or empty when it can.
-QString ExportRowLimitMessage(int rowCount, EExportFormat format = EExportFormat::Xls);
+// report, when given, counts the cells cut to what a cell holds.
+int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const ExportProgress& progress = {},
+                      SExportReport* report = nullptr);
 
 // Writes a file through write(tempPath, error) to a temporary file beside path
 // and renames it to path once write() has succeeded, so a failed or stopped
@@ -65,10 +40,11 @@ bool WriteFileAtomically(const QString& path,
 // the reason in error; when progress stopped it, returns false with error empty.
 // Reads nothing but list, so it may run on any thread while list stands still.
 bool WriteWorkbook(const ITableSource& list, const QString& title, const QString& path, QString* error,
-                   const ExportProgress& progress = {});
+                   const ExportProgress& progress = {}, SExportReport* report = nullptr);
 
 // The whole export in any format, as WriteWorkbook does for .xls: the .xlsx
 // holds the same workbook, the .csv the header row and the rows (no title).
-// Callable from any thread; progress is called on the calling thread.
+// Callable from any thread; progress is called on the calling thread. report,
+// when given, tells what the format made the export change (cells cut).
 bool WriteExport(EExportFormat format, const ITableSource& list, const QString& title, const QString& path,
-                 QString* error, const ExportProgress& progress = {});
+                 QString* error, const ExportProgress& progress = {}, SExportReport* report = nullptr);

@@ -35,6 +35,8 @@ SServerNoteTexts ServerNoteTexts();
 QStringList FillingHeadings();
 // The caption of the column of the time each reading was stored (when shown).
 QString SavedAtHeading();
+// The shape of a stored time ("yyyy-MM-dd hh:mm:ss"): its columns are made wide enough for it.
+inline constexpr char16_t kTimestampSample[] = u"0000-00-00 00:00:00";
 
 // The export title: "Save date(<from>-<to>)" in the interface language.
 QString ExportTitle(const QString& from, const QString& to);

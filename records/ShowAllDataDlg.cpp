@@ -4,16 +4,15 @@
 #include "advert/AdvertFiles.h"
 #include "advert/AdvertPanel.h"
 #include "advert/WebBrowser2.h"
-#include "app/CommandIds.h"
-#include "app/TarelogApp.h"
-#include "app/TarelogDlg.h"
 #include "controls/DialogUnits.h"
 #include "controls/MFCListCtrlEx.h"
+#include "controls/MessageBoxWidth.h"
 #include "controls/ToolBarEx.h"
 #include "quality/StatisticsDlg.h"
 #include "records/ExportCommand.h"
 #include "records/ListTableSource.h"
 #include "records/RecordColumns.h"
+#include "records/RecordsCommands.h"
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
 #include "settings/SettingsStore.h"
@@ -115,11 +114,16 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     // The toolbar along the top; the other controls move below it.
     m_toolbar = new CToolBarEx(this);
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
-    m_toolbar->SetImageList(CTarelogApp::ImageList());
     m_toolbar->AddButton(Cmd::kExport, SToolButton::Plain, 4, tr("Export"));
     m_toolbar->AddButton(Cmd::kDelete, SToolButton::Plain, 3, tr("Delete"));
     m_toolbar->AddButton(Cmd::kRefresh, SToolButton::Plain, 8, tr("Refresh"));
     m_toolbar->AddButton(Cmd::kExit, SToolButton::Plain, 11, tr("Exit"));
+    // Alt + a letter presses each button, in every language; Delete in the list deletes too.
+    m_toolbar->SetButtonKey(Cmd::kExport, 'E');
+    m_toolbar->SetButtonKey(Cmd::kDelete, 'D');
+    m_toolbar->SetButtonTip(Cmd::kDelete, tr("Delete the selected readings (Del)"));
+    m_toolbar->SetButtonKey(Cmd::kRefresh, 'F');
+    m_toolbar->SetButtonKey(Cmd::kExit, 'X');
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CShowAllDataDlg::onCommand);
     const int barHeight = m_toolbar->sizeHint().height();
@@ -142,6 +146,19 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_anchors.AddControl(m_summary, 0, 100, 100, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumSize(500, 250);
+    // The Delete key in the list deletes the selected readings, through the usual confirmation.
+    m_list->installEventFilter(this);
+    // Tab goes in reading order: the toolbar's buttons, the search row, the list.
+    QList<QWidget*> order;
+    for (int item = 0; item < m_toolbar->itemCount(); ++item)
+        if (m_toolbar->itemKind(item) == CToolBarEx::ItemButton)
+            order << m_toolbar->itemWidget(item);
+    order << m_startPicker << m_endPicker << m_keyword << m_searchButton;
+    if (m_source)
+        order << m_source << m_station;
+    order << m_list;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
     if (m_store) {
         if (const QByteArray geometry = StoredWindowGeometry(*m_store, kWindowName); !geometry.isEmpty())
             restoreGeometry(geometry);
@@ -168,7 +185,10 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
 
     m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
     if (!m_db) {
-        QMessageBox::warning(this, QCoreApplication::applicationName(), QStringLiteral("Error 01"));
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QStringLiteral("Error 01"),
+                        QMessageBox::Ok, this);
+        WidenForCaption(box);
+        box.exec();
         return;
     }
     if (m_source)
@@ -197,7 +217,9 @@ SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCList
                           : result == ColReceivedAt ? kReceivedColumnWidth
                           : result == ColServerNote ? kNoteColumnWidth
                                                     : kColumnWidth;
-        list.InsertColumn(c, columns.headings.at(c), width);
+        const bool timestamp = result == ColAddTime || result == ColReceivedAt;
+        list.InsertColumn(c, columns.headings.at(c), width,
+                          timestamp ? QString::fromUtf16(kTimestampSample) : QString());
     }
     list.SetColumnType(0, kIntegerSortKind);
     return columns;
@@ -229,9 +251,14 @@ int CShowAllDataDlg::SearchInto(CDbConnection* db, const SLineLayout& layout, co
 QString CShowAllDataDlg::SummaryText(int rows, const QString& keyword)
 {
     if (keyword.isEmpty())
-        return rows > 0 ? tr("%n reading(s)", nullptr, rows) : tr("No readings in this range");
-    return rows > 0 ? tr("%n reading(s) matching “%1”", nullptr, rows).arg(keyword)
+        return rows > 0 ? tr("%Ln reading(s)", nullptr, rows) : tr("No readings in this range");
+    return rows > 0 ? tr("%Ln reading(s) matching “%1”", nullptr, rows).arg(keyword)
                     : tr("No readings matching “%1”").arg(keyword);
+}
+
+void CShowAllDataDlg::setToolbarImages(const QList<QIcon>& images)
+{
+    m_toolbar->SetImageList(images);
 }
 
 bool CShowAllDataDlg::isServerView() const
@@ -273,7 +300,7 @@ void CShowAllDataDlg::onRowsFound(int search, const RecordBatch& batch)
     m_list->AppendEncodedRows(batch->runs.constData(), batch->rowEnds.data(), batch->ids.data(),
                               batch->rowCount());
     m_list->EndBulk();
-    m_summary->setText(tr("Searching… %n reading(s) so far", nullptr, m_list->GetItemCount()));
+    m_summary->setText(tr("Searching… %Ln reading(s) so far", nullptr, m_list->GetItemCount()));
 }
 
 void CShowAllDataDlg::onSearchFinished(int search, int rc, int rows, const QString& error)
@@ -360,7 +387,10 @@ void CShowAllDataDlg::OnDelete()
         return;
     const QList<int> selected = m_list->SelectedRows();
     if (selected.isEmpty()) {
-        QMessageBox::information(this, QCoreApplication::applicationName(), tr("Unselected"));
+        QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), tr("Unselected"),
+                        QMessageBox::Ok, this);
+        WidenForCaption(box); // the short text leaves no room for the caption otherwise
+        box.exec();
         return;
     }
     QList<qint64> ids;
@@ -384,7 +414,7 @@ void CShowAllDataDlg::OnDelete()
         // The box keeps its buttons on the screen however many rows are selected.
         if (ids.size() > kConfirmListed)
             text += QLatin1Char('\n') +
-                    tr("… and %n more", nullptr, static_cast<int>(ids.size()) - kConfirmListed);
+                    tr("… and %Ln more", nullptr, static_cast<int>(ids.size()) - kConfirmListed);
     }
     QApplication::beep();
     QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
@@ -414,7 +444,7 @@ void CShowAllDataDlg::onReadingsDeleted(int rc, int count, const QString& error)
                              tr("The readings could not be deleted: %1").arg(error));
     // The main window lists this station's file, which a delete on the server leaves alone.
     if (!m_deletingOnServer)
-        CTarelogDlg::PostReloadToday(parent());
+        emit localReadingsDeleted();
     RunSearch(QString());
     emit readingsDeleted(count);
 }
@@ -506,6 +536,18 @@ void CShowAllDataDlg::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+bool CShowAllDataDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
+            OnDelete();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void CShowAllDataDlg::resizeEvent(QResizeEvent* e)

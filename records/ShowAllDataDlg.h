@@ -7,6 +7,8 @@
 #include "store/Database.h"
 
 #include <QDialog>
+#include <QIcon>
+#include <QList>
 #include <QString>
 
 #include <memory>
@@ -48,6 +50,10 @@ public:
     CShowAllDataDlg(const SLineLayout& layout, int language, QWidget* parent = nullptr,
                     CSettingsStore* store = nullptr, const QString& server = QString());
     ~CShowAllDataDlg() override;
+
+    // The icons the toolbar's buttons show: the application's shared list
+    // (Export 4, Delete 3, Refresh 8, Exit 11).
+    void setToolbarImages(const QList<QIcon>& images);
 
     // Starts a search; false (and an empty list) without a connection.
     bool RunSearch(const QString& keyword);
@@ -100,10 +106,14 @@ signals:
     // The search has ended (also when it failed): the list holds its rows.
     void searchFinished(int rows);
     void readingsDeleted(int count);
+    // Readings of this station's file were deleted (not only on the server):
+    // today's list may show some of them.
+    void localReadingsDeleted();
 
 protected:
     void done(int result) override;
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:

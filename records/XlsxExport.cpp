@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -36,6 +38,10 @@ constexpr lxw_color_t kHeaderBlue = 0x538DDD; // RGB(83,141,221)
 // A double holds every decimal of at most 15 digits; longer values stay text
 // so that no printed digit is lost.
 constexpr int kMaxNumberDigits = 15;
+// How long the workbook's closing takes for the time its rows took, measured by
+// bench_export (bench/export_bench.cpp); the closing's progress is estimated from it.
+constexpr double kCloseToRowsRatio = 1.0;
+constexpr auto kCloseTick = std::chrono::milliseconds(100);
 
 // libxlsxwriter prints numbers with the C library, which follows LC_NUMERIC:
 // under a locale with a decimal comma it would write "12,5" into the sheet,
@@ -107,7 +113,8 @@ QString escapeUnderscores(const QString& text)
 SNumber numberIn(const QString& text)
 {
     const QString t = text.trimmed();
-    if (!IsPlainDecimal(t))
+    // A number cell would show -0 as 0: the printed sign stays, as text.
+    if (!IsPlainDecimal(t) || IsSignedZero(t))
         return {};
     const qsizetype point = t.indexOf(u'.');
     const int decimals = point < 0 ? 0 : static_cast<int>(t.size() - point - 1);
@@ -138,11 +145,15 @@ void measure(std::vector<double>& widest, int column, const QString& text)
 }
 
 // A text cell's UTF-8 as the library gets it, its width measured as the cell shows
-// it. Escaping comes first, so that what the library gets fits.
-QByteArray measuredCellText(std::vector<double>& widest, int column, const QString& text)
+// it. Escaping comes first, so that what the library gets fits; a text cut to
+// fit is counted in cut.
+QByteArray measuredCellText(std::vector<double>& widest, int column, const QString& text, int* cut = nullptr)
 {
     measure(widest, column, fitted(text));
-    return fitted(escapeUnderscores(text)).toUtf8();
+    const QString escaped = escapeUnderscores(text);
+    if (cut && escaped.size() > CXlsWorkbook::kMaxTextLength)
+        ++*cut;
+    return fitted(escaped).toUtf8();
 }
 
 // One cell of the table, made ready for the library.
@@ -212,6 +223,12 @@ public:
         std::lock_guard lock(m_lock);
         return m_widest;
     }
+    // The texts cut to what a cell holds; complete once next() has returned false.
+    int cutCells()
+    {
+        std::lock_guard lock(m_lock);
+        return m_cut;
+    }
 
 private:
     void run()
@@ -219,7 +236,8 @@ private:
         const int rows = m_list.rowCount();
         const int columns = static_cast<int>(m_numberColumns.size());
         std::vector<double> widest = m_widest; // set before this thread began
-        qsizetype textBytes = 0;               // the most a stretch's texts took so far
+        int cut = 0;
+        qsizetype textBytes = 0; // the most a stretch's texts took so far
         for (int r = 0; r < rows;) {
             SBatch batch;
             batch.firstRow = r;
@@ -228,7 +246,7 @@ private:
             for (const int end = std::min(rows, r + kBatchRows);
                  r < end && batch.texts.size() < kMaxBatchBytes; ++r) {
                 for (int c = 0; c < columns; ++c)
-                    batch.cells.push_back(prepare(batch.texts, widest, c, m_list.cellText(r, c)));
+                    batch.cells.push_back(prepare(batch.texts, widest, cut, c, m_list.cellText(r, c)));
             }
             batch.rowCount = r - batch.firstRow;
             textBytes = std::max(textBytes, batch.texts.size());
@@ -243,12 +261,13 @@ private:
         {
             std::lock_guard lock(m_lock);
             m_widest = std::move(widest);
+            m_cut = cut;
             m_done = true;
         }
         m_changed.notify_all();
     }
 
-    SPreparedCell prepare(QByteArray& texts, std::vector<double>& widest, int column,
+    SPreparedCell prepare(QByteArray& texts, std::vector<double>& widest, int& cut, int column,
                           const QString& text) const
     {
         SPreparedCell cell;
@@ -262,7 +281,7 @@ private:
             }
         }
         cell.textAt = texts.size();
-        texts += measuredCellText(widest, column, text);
+        texts += measuredCellText(widest, column, text, &cut);
         texts += '\0';
         return cell;
     }
@@ -273,6 +292,7 @@ private:
     std::condition_variable m_changed;
     std::deque<SBatch> m_ready;
     std::vector<double> m_widest;
+    int m_cut = 0;
     bool m_stop = false;
     bool m_done = false;
     std::thread m_thread; // last: starts once everything above is in place
@@ -370,11 +390,51 @@ public:
         return true;
     }
 
-    bool close()
+    // Puts the workbook together and writes it: the sheet's rows, waiting in a
+    // temporary file, are compressed into the file now, which takes about as
+    // long as writing them did. The library says nothing meanwhile, so the
+    // close runs on a thread of its own while this one tells progress, an
+    // estimate from rowsTime, until it is done. A stop asked for meanwhile waits
+    // for the close (the library cannot be interrupted) and then fails.
+    bool close(const ExportProgress& progress, std::chrono::steady_clock::duration rowsTime)
     {
-        const lxw_error closed = workbook_close(m_book);
+        const int steps = SExportProgress::kClosingSteps;
+        bool stopped = progress && !progress({SExportProgress::Closing, 0, steps});
+        lxw_error closed = LXW_NO_ERROR;
+        std::mutex lock;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread closer([&] {
+            const CCNumericLocale numericLocale; // the columns' widths are printed now
+            const lxw_error result = workbook_close(m_book);
+            std::lock_guard guard(lock);
+            closed = result;
+            done = true;
+            finished.notify_all();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        // The close takes about kCloseToRowsRatio times the rows' time here.
+        const double expected =
+            std::max(0.2, kCloseToRowsRatio * std::chrono::duration<double>(rowsTime).count());
+        {
+            std::unique_lock guard(lock);
+            while (!finished.wait_for(guard, kCloseTick, [&] { return done; })) {
+                if (stopped || !progress)
+                    continue;
+                guard.unlock();
+                const double elapsed =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                // Moves all the time, slower the longer it takes; reaches its end only when done.
+                const int estimate = static_cast<int>((steps - 1) * (1.0 - std::exp(-elapsed / expected)));
+                stopped = !progress({SExportProgress::Closing, estimate, steps});
+                guard.lock();
+            }
+        }
+        closer.join();
         m_book = nullptr; // freed by the close, whatever it returned
-        return check(closed);
+        if (!check(closed))
+            return false;
+        return !stopped && (!progress || progress({SExportProgress::Closing, steps, steps}));
     }
 
 private:
@@ -417,7 +477,7 @@ private:
 } // namespace
 
 bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QString& path, QString* error,
-                       const ExportProgress& progress)
+                       const ExportProgress& progress, SExportReport* report)
 {
     if (error)
         error->clear();
@@ -445,10 +505,11 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
         numberColumns[static_cast<size_t>(c)] = list.isNumberColumn(c);
 
     const int rows = list.rowCount();
+    const auto rowsStart = std::chrono::steady_clock::now();
     CRowPreparer preparer(list, std::move(numberColumns), std::move(widest));
     SBatch batch;
     while (preparer.next(batch)) {
-        if (progress && !progress(batch.firstRow, rows))
+        if (progress && !progress({SExportProgress::Rows, batch.firstRow, rows}))
             return false;
         auto cell = batch.cells.cbegin();
         for (int r = batch.firstRow; r < batch.firstRow + batch.rowCount; ++r) {
@@ -458,7 +519,12 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
             }
         }
     }
-    if (progress && !progress(rows, rows))
+    if (progress && !progress({SExportProgress::Rows, rows, rows}))
         return false;
-    return writer.fitColumns(preparer.widest()) && writer.close();
+    if (!writer.fitColumns(preparer.widest()) ||
+        !writer.close(progress, std::chrono::steady_clock::now() - rowsStart))
+        return false;
+    if (report)
+        report->cutCells += preparer.cutCells();
+    return true;
 }

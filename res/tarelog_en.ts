@@ -285,10 +285,10 @@ Unrecoverable Delete after！！！</source>
 Unrecoverable Delete after！！！</translation>
     </message>
     <message numerus="yes">
-        <source>… and %n more</source>
+        <source>… and %Ln more</source>
         <translation>
-            <numerusform>… and %n more</numerusform>
-            <numerusform>… and %n more</numerusform>
+            <numerusform>… and %Ln more</numerusform>
+            <numerusform>… and %Ln more</numerusform>
         </translation>
     </message>
     <message>
@@ -300,10 +300,10 @@ Unrecoverable Delete after！！！</translation>
         <translation>Searching…</translation>
     </message>
     <message numerus="yes">
-        <source>Searching… %n reading(s) so far</source>
+        <source>Searching… %Ln reading(s) so far</source>
         <translation>
-            <numerusform>Searching… %n reading so far</numerusform>
-            <numerusform>Searching… %n readings so far</numerusform>
+            <numerusform>Searching… %Ln reading so far</numerusform>
+            <numerusform>Searching… %Ln readings so far</numerusform>
         </translation>
     </message>
     <message>
@@ -311,10 +311,10 @@ Unrecoverable Delete after！！！</translation>
         <translation>The search failed: %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s)</source>
+        <source>%Ln reading(s)</source>
         <translation>
-            <numerusform>%n reading</numerusform>
-            <numerusform>%n readings</numerusform>
+            <numerusform>%Ln reading</numerusform>
+            <numerusform>%Ln readings</numerusform>
         </translation>
     </message>
     <message>
@@ -322,10 +322,10 @@ Unrecoverable Delete after！！！</translation>
         <translation>No readings in this range</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) matching “%1”</source>
+        <source>%Ln reading(s) matching “%1”</source>
         <translation>
-            <numerusform>%n reading matching “%1”</numerusform>
-            <numerusform>%n readings matching “%1”</numerusform>
+            <numerusform>%Ln reading matching “%1”</numerusform>
+            <numerusform>%Ln readings matching “%1”</numerusform>
         </translation>
     </message>
     <message>
@@ -335,6 +335,10 @@ Unrecoverable Delete after！！！</translation>
     <message>
         <source>Saved at</source>
         <translation>Saved at</translation>
+    </message>
+    <message>
+        <source>Delete the selected readings (Del)</source>
+        <translation>Delete the selected readings (Del)</translation>
     </message>
     <message>
         <source>Product</source>
@@ -392,29 +396,58 @@ Unrecoverable Delete after！！！</translation>
         <translation>Last reading: %1</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting to be stored</source>
+        <source>%Ln reading(s) waiting to be stored</source>
         <translation>
-            <numerusform>%n reading waiting to be stored</numerusform>
-            <numerusform>%n readings waiting to be stored</numerusform>
+            <numerusform>%Ln reading waiting to be stored</numerusform>
+            <numerusform>%Ln readings waiting to be stored</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) refused by the database</source>
+        <source>%Ln reading(s) refused by the database</source>
         <translation>
-            <numerusform>%n reading refused by the database</numerusform>
-            <numerusform>%n readings refused by the database</numerusform>
+            <numerusform>%Ln reading refused by the database</numerusform>
+            <numerusform>%Ln readings refused by the database</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n not kept on disk</source>
+        <source>%Ln not kept on disk</source>
         <translation>
-            <numerusform>%n not kept on disk</numerusform>
-            <numerusform>%n not kept on disk</numerusform>
+            <numerusform>%Ln not kept on disk</numerusform>
+            <numerusform>%Ln not kept on disk</numerusform>
         </translation>
     </message>
     <message>
         <source>Click to try again once the cause is mended.</source>
         <translation>Click to try again once the cause is mended.</translation>
+    </message>
+    <message>
+        <source>%1 today</source>
+        <translation>%1 today</translation>
+    </message>
+    <message>
+        <source>Open failed</source>
+        <translation>Open failed</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln waiting</source>
+        <translation>
+            <numerusform>%Ln waiting</numerusform>
+            <numerusform>%Ln waiting</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln refused</source>
+        <translation>
+            <numerusform>%Ln refused</numerusform>
+            <numerusform>%Ln refused</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not kept</source>
+        <translation>
+            <numerusform>%Ln not kept</numerusform>
+            <numerusform>%Ln not kept</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -468,10 +501,10 @@ Unrecoverable Delete after！！！</translation>
         <translation>Tarelog.db cannot be written here, so weighings will not be stored. Start Tarelog in a folder you may write to.</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting to be stored: %1</source>
+        <source>%Ln reading(s) waiting to be stored: %1</source>
         <translation>
-            <numerusform>%n reading waiting to be stored: %1</numerusform>
-            <numerusform>%n readings waiting to be stored: %1</numerusform>
+            <numerusform>%Ln reading waiting to be stored: %1</numerusform>
+            <numerusform>%Ln readings waiting to be stored: %1</numerusform>
         </translation>
     </message>
     <message>
@@ -511,10 +544,10 @@ It is kept and will be stored at the next start, or when you click the red field
 It is kept and will be stored at the next start, or when you click the red field in the status line once the cause is mended.</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) are not stored yet. Quit anyway?</source>
+        <source>%Ln reading(s) are not stored yet. Quit anyway?</source>
         <translation>
-            <numerusform>%n reading is not stored yet. Quit anyway?</numerusform>
-            <numerusform>%n readings are not stored yet. Quit anyway?</numerusform>
+            <numerusform>%Ln reading is not stored yet. Quit anyway?</numerusform>
+            <numerusform>%Ln readings are not stored yet. Quit anyway?</numerusform>
         </translation>
     </message>
     <message>
@@ -777,10 +810,6 @@ leaving it blank to indicate that the custom parameter is not used</translation>
         <translation>%1 已经存在，要替换它吗？</translation>
     </message>
     <message>
-        <source>Writing the workbook…</source>
-        <translation>Writing the workbook…</translation>
-    </message>
-    <message>
         <source>The workbook could not be saved as %1.
 %2</source>
         <translation>The workbook could not be saved as %1.
@@ -791,8 +820,16 @@ leaving it blank to indicate that the custom parameter is not used</translation>
         <translation>%1 is saved, but the system has no program to open it.</translation>
     </message>
     <message>
-        <source>Writing the CSV file…</source>
-        <translation>Writing the CSV file…</translation>
+        <source>Writing %1: row %2 of %3</source>
+        <translation>Writing %1: row %2 of %3</translation>
+    </message>
+    <message>
+        <source>Closing and compressing the workbook %1…</source>
+        <translation>Closing and compressing the workbook %1…</translation>
+    </message>
+    <message>
+        <source>Writing the file %1…</source>
+        <translation>Writing the file %1…</translation>
     </message>
 </context>
 <context>
@@ -814,6 +851,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
         <translation>The list has %1 rows, but an Excel workbook sheet holds at most %2 rows below its header.
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln cell(s) were longer than a cell holds and were cut to %1 characters.</source>
+        <translation>
+            <numerusform>%Ln cell was longer than a cell holds and was cut to %1 characters.</numerusform>
+            <numerusform>%Ln cells were longer than a cell holds and were cut to %1 characters.</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1045,31 +1089,31 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>, </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting</source>
+        <source>%Ln reading(s) waiting</source>
         <translation>
-            <numerusform>%n reading waiting</numerusform>
-            <numerusform>%n readings waiting</numerusform>
+            <numerusform>%Ln reading waiting</numerusform>
+            <numerusform>%Ln readings waiting</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) set aside</source>
+        <source>%Ln reading(s) set aside</source>
         <translation>
-            <numerusform>%n reading set aside</numerusform>
-            <numerusform>%n readings set aside</numerusform>
+            <numerusform>%Ln reading set aside</numerusform>
+            <numerusform>%Ln readings set aside</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n waiting</source>
+        <source>%Ln waiting</source>
         <translation>
-            <numerusform>%n waiting</numerusform>
-            <numerusform>%n waiting</numerusform>
+            <numerusform>%Ln waiting</numerusform>
+            <numerusform>%Ln waiting</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n set aside</source>
+        <source>%Ln set aside</source>
         <translation>
-            <numerusform>%n set aside</numerusform>
-            <numerusform>%n set aside</numerusform>
+            <numerusform>%Ln set aside</numerusform>
+            <numerusform>%Ln set aside</numerusform>
         </translation>
     </message>
     <message>
@@ -1153,6 +1197,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
         <translation>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</translation>
+    </message>
+</context>
+<context>
+    <name>CSaveFileDialog</name>
+    <message>
+        <source>Folder</source>
+        <translation>Folder</translation>
     </message>
 </context>
 <context>

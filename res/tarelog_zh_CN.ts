@@ -284,9 +284,9 @@ Unrecoverable Delete after！！！</source>
 删除后将不可恢复！！！</translation>
     </message>
     <message numerus="yes">
-        <source>… and %n more</source>
+        <source>… and %Ln more</source>
         <translation>
-            <numerusform>… 以及另外 %n 条</numerusform>
+            <numerusform>… 以及另外 %Ln 条</numerusform>
         </translation>
     </message>
     <message>
@@ -298,9 +298,9 @@ Unrecoverable Delete after！！！</source>
         <translation>正在查找…</translation>
     </message>
     <message numerus="yes">
-        <source>Searching… %n reading(s) so far</source>
+        <source>Searching… %Ln reading(s) so far</source>
         <translation>
-            <numerusform>正在查找… 已找到 %n 条记录</numerusform>
+            <numerusform>正在查找… 已找到 %Ln 条记录</numerusform>
         </translation>
     </message>
     <message>
@@ -308,9 +308,9 @@ Unrecoverable Delete after！！！</source>
         <translation>查找失败：%1</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s)</source>
+        <source>%Ln reading(s)</source>
         <translation>
-            <numerusform>共 %n 条记录</numerusform>
+            <numerusform>共 %Ln 条记录</numerusform>
         </translation>
     </message>
     <message>
@@ -318,9 +318,9 @@ Unrecoverable Delete after！！！</source>
         <translation>这段日期内没有记录</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) matching “%1”</source>
+        <source>%Ln reading(s) matching “%1”</source>
         <translation>
-            <numerusform>%n 条记录包含“%1”</numerusform>
+            <numerusform>%Ln 条记录包含“%1”</numerusform>
         </translation>
     </message>
     <message>
@@ -330,6 +330,10 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>Saved at</source>
         <translation>保存时间</translation>
+    </message>
+    <message>
+        <source>Delete the selected readings (Del)</source>
+        <translation>删除选中的读数 (Del)</translation>
     </message>
     <message>
         <source>Product</source>
@@ -387,26 +391,52 @@ Unrecoverable Delete after！！！</source>
         <translation>最近读数：%1</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting to be stored</source>
+        <source>%Ln reading(s) waiting to be stored</source>
         <translation>
-            <numerusform>%n 条读数等待保存</numerusform>
+            <numerusform>%Ln 条读数等待保存</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) refused by the database</source>
+        <source>%Ln reading(s) refused by the database</source>
         <translation>
-            <numerusform>%n 条读数被数据库拒绝</numerusform>
+            <numerusform>%Ln 条读数被数据库拒绝</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n not kept on disk</source>
+        <source>%Ln not kept on disk</source>
         <translation>
-            <numerusform>%n 条未能保存到磁盘</numerusform>
+            <numerusform>%Ln 条未能保存到磁盘</numerusform>
         </translation>
     </message>
     <message>
         <source>Click to try again once the cause is mended.</source>
         <translation>排除原因后，单击此处重试。</translation>
+    </message>
+    <message>
+        <source>%1 today</source>
+        <translation>今日 %1</translation>
+    </message>
+    <message>
+        <source>Open failed</source>
+        <translation>打开失败</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln waiting</source>
+        <translation>
+            <numerusform>%Ln 条等待</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln refused</source>
+        <translation>
+            <numerusform>%Ln 条被拒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not kept</source>
+        <translation>
+            <numerusform>%Ln 条未保留</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -460,9 +490,9 @@ Unrecoverable Delete after！！！</source>
         <translation>此处无法写入 Tarelog.db，称重数据将不会被保存。请在可写入的文件夹中启动 Tarelog。</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting to be stored: %1</source>
+        <source>%Ln reading(s) waiting to be stored: %1</source>
         <translation>
-            <numerusform>%n 条读数等待保存：%1</numerusform>
+            <numerusform>%Ln 条读数等待保存：%1</numerusform>
         </translation>
     </message>
     <message>
@@ -502,9 +532,9 @@ It is kept and will be stored at the next start, or when you click the red field
 该读数已被保留，将在下次启动时保存；排除原因后，也可单击状态栏中的红色字段立即保存。</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) are not stored yet. Quit anyway?</source>
+        <source>%Ln reading(s) are not stored yet. Quit anyway?</source>
         <translation>
-            <numerusform>%n 条读数尚未保存。仍要退出吗？</numerusform>
+            <numerusform>%Ln 条读数尚未保存。仍要退出吗？</numerusform>
         </translation>
     </message>
     <message>
@@ -766,10 +796,6 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <translation>%1 已经存在，要替换它吗？</translation>
     </message>
     <message>
-        <source>Writing the workbook…</source>
-        <translation>正在写入工作簿…</translation>
-    </message>
-    <message>
         <source>The workbook could not be saved as %1.
 %2</source>
         <translation>无法将工作簿保存为 %1。
@@ -780,8 +806,16 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <translation>%1 已保存，但系统中没有能打开它的程序。</translation>
     </message>
     <message>
-        <source>Writing the CSV file…</source>
-        <translation>正在写入 CSV 文件…</translation>
+        <source>Writing %1: row %2 of %3</source>
+        <translation>正在写入 %1：第 %2 行，共 %3 行</translation>
+    </message>
+    <message>
+        <source>Closing and compressing the workbook %1…</source>
+        <translation>正在关闭并压缩工作簿 %1…</translation>
+    </message>
+    <message>
+        <source>Writing the file %1…</source>
+        <translation>正在写入文件 %1…</translation>
     </message>
 </context>
 <context>
@@ -803,6 +837,12 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
         <translation>列表有 %1 行，但 Excel 工作簿的工作表在表头下最多只能容纳 %2 行。
 请导出为 CSV，或缩小日期范围或用关键字查找，然后再导出。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln cell(s) were longer than a cell holds and were cut to %1 characters.</source>
+        <translation>
+            <numerusform>%Ln 个单元格超出单元格可容纳的长度，已截断为 %1 个字符。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1034,27 +1074,27 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>，</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting</source>
+        <source>%Ln reading(s) waiting</source>
         <translation>
-            <numerusform>%n 条读数等待发送</numerusform>
+            <numerusform>%Ln 条读数等待发送</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) set aside</source>
+        <source>%Ln reading(s) set aside</source>
         <translation>
-            <numerusform>%n 条读数被搁置</numerusform>
+            <numerusform>%Ln 条读数被搁置</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n waiting</source>
+        <source>%Ln waiting</source>
         <translation>
-            <numerusform>%n 条待发</numerusform>
+            <numerusform>%Ln 条待发</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n set aside</source>
+        <source>%Ln set aside</source>
         <translation>
-            <numerusform>%n 条搁置</numerusform>
+            <numerusform>%Ln 条搁置</numerusform>
         </translation>
     </message>
     <message>
@@ -1138,6 +1178,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
         <translation>Tarelog 是自由软件：您可以依据 GNU 通用公共许可证第 3 版或（由您选择）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程序不提供任何担保。许可证全文：</translation>
+    </message>
+</context>
+<context>
+    <name>CSaveFileDialog</name>
+    <message>
+        <source>Folder</source>
+        <translation>文件夹</translation>
     </message>
 </context>
 <context>

@@ -284,9 +284,9 @@ Unrecoverable Delete after！！！</source>
 刪除後將不可恢復！！！</translation>
     </message>
     <message numerus="yes">
-        <source>… and %n more</source>
+        <source>… and %Ln more</source>
         <translation>
-            <numerusform>… 以及另外 %n 筆</numerusform>
+            <numerusform>… 以及另外 %Ln 筆</numerusform>
         </translation>
     </message>
     <message>
@@ -298,9 +298,9 @@ Unrecoverable Delete after！！！</source>
         <translation>正在查找…</translation>
     </message>
     <message numerus="yes">
-        <source>Searching… %n reading(s) so far</source>
+        <source>Searching… %Ln reading(s) so far</source>
         <translation>
-            <numerusform>正在查找… 已找到 %n 筆記錄</numerusform>
+            <numerusform>正在查找… 已找到 %Ln 筆記錄</numerusform>
         </translation>
     </message>
     <message>
@@ -308,9 +308,9 @@ Unrecoverable Delete after！！！</source>
         <translation>查找失敗：%1</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s)</source>
+        <source>%Ln reading(s)</source>
         <translation>
-            <numerusform>共 %n 筆記錄</numerusform>
+            <numerusform>共 %Ln 筆記錄</numerusform>
         </translation>
     </message>
     <message>
@@ -318,9 +318,9 @@ Unrecoverable Delete after！！！</source>
         <translation>這段日期內沒有記錄</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) matching “%1”</source>
+        <source>%Ln reading(s) matching “%1”</source>
         <translation>
-            <numerusform>%n 筆記錄包含「%1」</numerusform>
+            <numerusform>%Ln 筆記錄包含「%1」</numerusform>
         </translation>
     </message>
     <message>
@@ -330,6 +330,10 @@ Unrecoverable Delete after！！！</source>
     <message>
         <source>Saved at</source>
         <translation>儲存時間</translation>
+    </message>
+    <message>
+        <source>Delete the selected readings (Del)</source>
+        <translation>刪除選取的讀數 (Del)</translation>
     </message>
     <message>
         <source>Product</source>
@@ -387,26 +391,52 @@ Unrecoverable Delete after！！！</source>
         <translation>最近讀數：%1</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting to be stored</source>
+        <source>%Ln reading(s) waiting to be stored</source>
         <translation>
-            <numerusform>%n 筆讀數等待儲存</numerusform>
+            <numerusform>%Ln 筆讀數等待儲存</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) refused by the database</source>
+        <source>%Ln reading(s) refused by the database</source>
         <translation>
-            <numerusform>%n 筆讀數被資料庫拒絕</numerusform>
+            <numerusform>%Ln 筆讀數被資料庫拒絕</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n not kept on disk</source>
+        <source>%Ln not kept on disk</source>
         <translation>
-            <numerusform>%n 筆未能保存到磁碟</numerusform>
+            <numerusform>%Ln 筆未能保存到磁碟</numerusform>
         </translation>
     </message>
     <message>
         <source>Click to try again once the cause is mended.</source>
         <translation>排除原因後，按一下此處重試。</translation>
+    </message>
+    <message>
+        <source>%1 today</source>
+        <translation>今日 %1</translation>
+    </message>
+    <message>
+        <source>Open failed</source>
+        <translation>打開失敗</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln waiting</source>
+        <translation>
+            <numerusform>%Ln 筆等待</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln refused</source>
+        <translation>
+            <numerusform>%Ln 筆被拒</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln not kept</source>
+        <translation>
+            <numerusform>%Ln 筆未保留</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -460,9 +490,9 @@ Unrecoverable Delete after！！！</source>
         <translation>此處無法寫入 Tarelog.db，稱重數據將不會被保存。請在可寫入的資料夾中啟動 Tarelog。</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting to be stored: %1</source>
+        <source>%Ln reading(s) waiting to be stored: %1</source>
         <translation>
-            <numerusform>%n 筆讀數等待儲存：%1</numerusform>
+            <numerusform>%Ln 筆讀數等待儲存：%1</numerusform>
         </translation>
     </message>
     <message>
@@ -502,9 +532,9 @@ It is kept and will be stored at the next start, or when you click the red field
 該讀數已被保留，將在下次啟動時儲存；排除原因後，也可按一下狀態列中的紅色欄位立即儲存。</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) are not stored yet. Quit anyway?</source>
+        <source>%Ln reading(s) are not stored yet. Quit anyway?</source>
         <translation>
-            <numerusform>%n 筆讀數尚未儲存。仍要結束嗎？</numerusform>
+            <numerusform>%Ln 筆讀數尚未儲存。仍要結束嗎？</numerusform>
         </translation>
     </message>
     <message>
@@ -766,10 +796,6 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <translation>%1 已经存在，要替换它吗？</translation>
     </message>
     <message>
-        <source>Writing the workbook…</source>
-        <translation>正在寫入工作簿…</translation>
-    </message>
-    <message>
         <source>The workbook could not be saved as %1.
 %2</source>
         <translation>無法將工作簿保存為 %1。
@@ -780,8 +806,16 @@ leaving it blank to indicate that the custom parameter is not used</source>
         <translation>%1 已儲存，但系統中沒有能開啟它的程式。</translation>
     </message>
     <message>
-        <source>Writing the CSV file…</source>
-        <translation>正在寫入 CSV 檔案…</translation>
+        <source>Writing %1: row %2 of %3</source>
+        <translation>正在寫入 %1：第 %2 列，共 %3 列</translation>
+    </message>
+    <message>
+        <source>Closing and compressing the workbook %1…</source>
+        <translation>正在關閉並壓縮活頁簿 %1…</translation>
+    </message>
+    <message>
+        <source>Writing the file %1…</source>
+        <translation>正在寫入檔案 %1…</translation>
     </message>
 </context>
 <context>
@@ -803,6 +837,12 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
         <translation>列表有 %1 行，但 Excel 活頁簿的工作表在表頭下最多只能容納 %2 行。
 請導出為 CSV，或縮小日期範圍或用關鍵字查找，然後再導出。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln cell(s) were longer than a cell holds and were cut to %1 characters.</source>
+        <translation>
+            <numerusform>%Ln 個儲存格超出儲存格可容納的長度，已截斷為 %1 個字元。</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -1034,27 +1074,27 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>，</translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) waiting</source>
+        <source>%Ln reading(s) waiting</source>
         <translation>
-            <numerusform>%n 筆讀數等待傳送</numerusform>
+            <numerusform>%Ln 筆讀數等待傳送</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n reading(s) set aside</source>
+        <source>%Ln reading(s) set aside</source>
         <translation>
-            <numerusform>%n 筆讀數被擱置</numerusform>
+            <numerusform>%Ln 筆讀數被擱置</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n waiting</source>
+        <source>%Ln waiting</source>
         <translation>
-            <numerusform>%n 筆待傳</numerusform>
+            <numerusform>%Ln 筆待傳</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n set aside</source>
+        <source>%Ln set aside</source>
         <translation>
-            <numerusform>%n 筆擱置</numerusform>
+            <numerusform>%Ln 筆擱置</numerusform>
         </translation>
     </message>
     <message>
@@ -1138,6 +1178,13 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Tarelog is free software: you may use, study, share and change it under the terms of the GNU General Public License, version 3 or (at your option) any later version (GPL-3.0-or-later). It comes with ABSOLUTELY NO WARRANTY. The licence:</source>
         <translation>Tarelog 是自由軟體：您可以依據 GNU 通用公共授權條款第 3 版或（由您選擇）任何更新的版本（GPL-3.0-or-later）使用、研究、分享和修改它。本程式不提供任何擔保。授權條款全文：</translation>
+    </message>
+</context>
+<context>
+    <name>CSaveFileDialog</name>
+    <message>
+        <source>Folder</source>
+        <translation>資料夾</translation>
     </message>
 </context>
 <context>

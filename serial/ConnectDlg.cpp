@@ -115,6 +115,8 @@ void CConnectDlg::createControls()
     m_requestList->setObjectName(QStringLiteral("requestList"));
     m_requestList->setEditable(true);
     m_requestList->setInsertPolicy(QComboBox::NoInsert);
+    // No inline completion: typing "P\r\n" must not become the listed "P\r\n  P: print".
+    m_requestList->setCompleter(nullptr);
     m_requestList->lineEdit()->setPlaceholderText(tr("none: the scale prints by itself"));
     m_requestList->setToolTip(tr("Sent to the scale by the Weigh button, by F9 and at the interval. "
                                  "Escapes: \\r \\n \\t \\e (ESC) \\xHH"));
@@ -124,9 +126,13 @@ void CConnectDlg::createControls()
             QStringLiteral("%1  %2").arg(QString::fromLatin1(preset.text),
                                          QCoreApplication::translate("RequestCommand", preset.label)),
             QString::fromLatin1(preset.text));
-    // A listed command puts the command alone in the field.
-    connect(m_requestList, &QComboBox::activated, this,
-            [this](int index) { m_requestList->setEditText(m_requestList->itemData(index).toString()); });
+    // A listed command puts the command alone in the field, and takes effect.
+    connect(m_requestList, &QComboBox::activated, this, [this](int index) {
+        m_requestList->setEditText(m_requestList->itemData(index).toString());
+        applyRequestRow();
+    });
+    // A command typed takes effect when the field is left.
+    connect(m_requestList->lineEdit(), &QLineEdit::editingFinished, this, &CConnectDlg::applyRequestRow);
     place(m_requestList, 42, y3, 150, kRowHeight);
     requestLabel->setBuddy(m_requestList);
 
@@ -141,6 +147,7 @@ void CConnectDlg::createControls()
     m_intervalBox->setToolTip(tr("Send the request every so many seconds while the port is open (Off: "
                                  "only by the button and F9)."));
     place(m_intervalBox, 228, y3, kRowWidth - 228, kRowHeight);
+    connect(m_intervalBox, &QSpinBox::editingFinished, this, &CConnectDlg::applyRequestRow);
     intervalLabel->setBuddy(m_intervalBox);
 
     setFixedSize(du.x(kRowWidth + 2 * kMargin), du.y(3 * kRowHeight + 2 * kRowGap + 2 * kMargin));
@@ -183,6 +190,28 @@ void CConnectDlg::setRequest(const QString& command, int intervalSeconds)
     m_requestList->setCurrentIndex(-1);
     m_requestList->setEditText(command);
     m_intervalBox->setValue(intervalSeconds);
+    m_appliedCommand = command;
+    m_appliedInterval = m_intervalBox->value();
+}
+
+void CConnectDlg::applyRequestRow()
+{
+    const QString command = m_requestList->currentText();
+    const int interval = m_intervalBox->value();
+    if (command == m_appliedCommand && interval == m_appliedInterval)
+        return;
+    const SRequestCommand request = DecodeRequestCommand(command);
+    if (!request.ok()) {
+        // Said once for a text; the button refuses it again until it is mended.
+        if (command != m_refusedCommand) {
+            m_refusedCommand = command;
+            QMessageBox::warning(this, windowTitle(), request.error);
+        }
+        return;
+    }
+    m_appliedCommand = command;
+    m_appliedInterval = interval;
+    emit requestChanged(command, interval);
 }
 
 QString CConnectDlg::requestCommand() const

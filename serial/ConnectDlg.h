@@ -55,12 +55,19 @@ public:
     QString requestCommand() const;
     int requestInterval() const;
 
+signals:
+    // The operator changed the request row and left the field (or chose a listed
+    // command): it takes effect at once, also while the port is open. A command
+    // that does not decode is refused with a message instead, once per text.
+    void requestChanged(const QString& command, int intervalSeconds);
+
 public slots:
     void OnOpenClose();
 
 private:
     void createControls();
     void OnInitDialog(bool portIsOpen);
+    void applyRequestRow();
 
     int& m_portIndex;
     int& m_baudIndex;
@@ -78,4 +85,8 @@ private:
     QComboBox* m_flowList = nullptr;
     QComboBox* m_requestList = nullptr;
     QSpinBox* m_intervalBox = nullptr;
+    // The request row as last set or applied, and the last text refused.
+    QString m_appliedCommand;
+    int m_appliedInterval = 0;
+    QString m_refusedCommand;
 };

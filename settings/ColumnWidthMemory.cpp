@@ -30,6 +30,6 @@ void CColumnWidthMemory::restore()
         if (caption.isEmpty())
             continue;
         if (const int width = StoredColumnWidth(*m_store, m_name, caption); width > 0)
-            m_list.horizontalHeader()->resizeSection(c, width);
+            m_list.SetOperatorColumnWidth(c, width);
     }
 }

@@ -20,6 +20,8 @@
 #include <QSaveFile>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -43,6 +45,12 @@ QString encodingName(int codePage)
         return QStringLiteral("Windows-1252");
     }
 }
+
+// The control characters' short names, NUL to US, as the ASCII table writes them.
+const char* const kControlNames[32] = {"NUL", "SOH", "STX", "ETX", "EOT", "ENQ", "ACK", "BEL",
+                                       "BS",  "HT",  "LF",  "VT",  "FF",  "CR",  "SO",  "SI",
+                                       "DLE", "DC1", "DC2", "DC3", "DC4", "NAK", "SYN", "ETB",
+                                       "CAN", "EM",  "SUB", "ESC", "FS",  "GS",  "RS",  "US"};
 
 QChar visibleChar(char16_t c)
 {
@@ -111,7 +119,9 @@ void CPrintoutPane::createControls(int storedCodePage)
     m_lines->setWordWrap(false);
     m_lines->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     QHeaderView* header = m_lines->horizontalHeader();
-    header->setSectionResizeMode(ColPrinted, QHeaderView::Stretch);
+    // The printed lines are what the operator compares with the scale: their
+    // column is as wide as the longest (the table scrolls sideways if need be).
+    header->setSectionResizeMode(ColPrinted, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ColUse, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ColName, QHeaderView::ResizeToContents);
     header->setSectionResizeMode(ColValue, QHeaderView::Stretch);
@@ -263,7 +273,7 @@ void CPrintoutPane::renderSamples()
     m_status->setText(tr("The last %n sample(s), newest at the bottom, marked as the settings on the left "
                          "read them.",
                          nullptr, m_lines->rowCount()));
-    m_raw->setPlainText(hexDump(all.right(kSamplesShown * 32)));
+    showRaw(all.right(kSamplesShown * 32));
 }
 
 void CPrintoutPane::render()
@@ -323,7 +333,7 @@ void CPrintoutPane::render()
     else
         status += QLatin1Char('\n') + tr("Adjust the settings on the left until every line reads right.");
     m_status->setText(status);
-    m_raw->setPlainText(hexDump(m_shown.bytes));
+    showRaw(m_shown.bytes);
 }
 
 bool CPrintoutPane::savePrintout(const QString& path, QString* error) const
@@ -360,6 +370,48 @@ QString CPrintoutPane::visibleText(const QString& text)
     for (QChar& c : out)
         c = visibleChar(c.unicode());
     return out;
+}
+
+QString CPrintoutPane::controlName(unsigned char byte)
+{
+    if (byte < 0x20)
+        return QLatin1String(kControlNames[byte]);
+    if (byte == 0x7F)
+        return QStringLiteral("DEL");
+    return QString();
+}
+
+void CPrintoutPane::showRaw(const QByteArray& bytes)
+{
+    // The control characters' symbols are specks at the usual sizes: the view
+    // names each control byte in a shaded box in the view's own font instead.
+    m_raw->clear();
+    QTextCursor cursor(m_raw->document());
+    QTextCharFormat plain;
+    QTextCharFormat box;
+    box.setBackground(palette().color(QPalette::AlternateBase).darker(115));
+    box.setForeground(palette().color(QPalette::Text));
+    box.setFontWeight(QFont::Bold);
+    const QStringList rows = hexDump(bytes).split(QLatin1Char('\n'));
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (row > 0)
+            cursor.insertBlock();
+        // The dump's text column starts after the offset and the hex of a full row.
+        constexpr int textColumn = 4 + 1 + 3 * kBytesPerRow + 2;
+        cursor.insertText(rows.at(row).left(textColumn), plain);
+        const QByteArray rowBytes = bytes.mid(row * kBytesPerRow, kBytesPerRow);
+        for (const char b : rowBytes) {
+            const auto byte = static_cast<unsigned char>(b);
+            const QString name = controlName(byte);
+            if (name.isEmpty()) {
+                cursor.insertText(QString(byte < 0x80 ? QChar(byte) : QChar(kHighByte)), plain);
+                continue;
+            }
+            cursor.insertText(name, box);
+            cursor.insertText(QStringLiteral("\u2009"), plain); // a thin space between boxes
+        }
+    }
+    m_raw->moveCursor(QTextCursor::Start);
 }
 
 QString CPrintoutPane::hexDump(const QByteArray& bytes)

@@ -66,6 +66,8 @@ public:
     // Eight bytes a row: offset, hex, and the bytes as text with control
     // characters as their symbols (␂ ␍ ␊ …) and bytes from 0x80 as '·'.
     static QString hexDump(const QByteArray& bytes);
+    // The short name of a control byte (NUL .. US, DEL); empty for any other.
+    static QString controlName(unsigned char byte);
     // Text with its control characters shown as symbols.
     static QString visibleText(const QString& text);
 
@@ -78,6 +80,8 @@ private:
     // Stable-load mode: the last samples, one a row, as the stable rule reads them.
     void renderSamples();
     void onSave();
+    // The raw bytes view: the dump with each control byte named in a box.
+    void showRaw(const QByteArray& bytes);
     QString codePageName(int codePage) const;
 
     const CPrintoutHistory* m_history;

@@ -141,6 +141,7 @@ void CServerSetDlg::setCurrentState(const QString& text)
 {
     m_state->setText(text);
     m_state->setVisible(!text.isEmpty());
+    fitToContent();
 }
 
 void CServerSetDlg::setServerState(const QString& text, const SServerState& state)
@@ -156,6 +157,7 @@ void CServerSetDlg::setServerState(const QString& text, const SServerState& stat
         m_takeOver->setToolTip(
             tr("The server records it; from then on it refuses the other file's readings."));
     }
+    fitToContent();
 }
 
 QUuid CServerSetDlg::takeOverFrom() const
@@ -176,6 +178,7 @@ void CServerSetDlg::OnTestConnection()
     endTest();
     m_test->setEnabled(false);
     m_result->setText(tr("Testing…"));
+    fitToContent();
     auto stop = std::make_shared<std::atomic<bool>>(false);
     m_stopTest = stop;
     // The window stays responsive while the server is slow to answer; the result
@@ -201,7 +204,25 @@ void CServerSetDlg::showTestResult(bool connected, const QString& report)
 {
     m_test->setEnabled(true);
     m_result->setText(report);
+    fitToContent();
     emit testFinished(connected, report);
+}
+
+void CServerSetDlg::fitToContent()
+{
+    // Wrapped texts take more lines as they grow (a test's result, the state):
+    // the window grows with them and never cuts one.
+    layout()->activate();
+    const int needed = layout()->totalHeightForWidth(width());
+    setMinimumHeight(needed);
+    if (height() < needed)
+        resize(width(), needed);
+}
+
+void CServerSetDlg::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    fitToContent();
 }
 
 void CServerSetDlg::OnOK()

@@ -53,7 +53,12 @@ public:
 signals:
     void testFinished(bool connected, const QString& report);
 
+protected:
+    void showEvent(QShowEvent* e) override;
+
 private:
+    // The window as tall as its wrapped texts need at its width.
+    void fitToContent();
     void showTestResult(bool connected, const QString& report);
     void endTest();
 

@@ -4,6 +4,8 @@
 #include "serial/RequestCommand.h"
 #include "settings/SettingKeys.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,28 @@ CSettingsStore::CSettingsStore()
 CSettingsStore::CSettingsStore(const QString& iniPath)
     : m_settings(std::make_unique<QSettings>(iniPath, QSettings::IniFormat))
 {
+}
+
+std::optional<QString> CSettingsStore::RawProfileString(const QString& section, const QString& key) const
+{
+    m_settings->sync(); // what was set is in the file
+    QFile file(m_settings->fileName());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    const QString header = u'[' + section + u']';
+    bool inSection = false;
+    std::optional<QString> value;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inSection = line.compare(header, Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (inSection && equals > 0 && QStringView(line).first(equals).trimmed() == key)
+            value = line.mid(equals + 1).trimmed(); // the last one counts, as for the reader
+    }
+    return value;
 }
 
 int CSettingsStore::GetProfileInt(const QString& section, const QString& key, int defaultValue) const
@@ -155,6 +179,25 @@ void SaveAutoNames(CSettingsStore& store, const std::array<QString, kSlotCount>&
         s.sync();
 }
 
+// A value as the INI file holds it, for a text of our own escapes: quotes around
+// it go, and of the file's escapes only \\ and \" are undone (which is how the
+// program writes a backslash and a quote); every other backslash stays, so that
+// \e, \r, \x1B written by hand reach the command's own decoder.
+QString RequestCommandFromIni(const QString& raw)
+{
+    QString text = raw;
+    if (text.size() >= 2 && text.startsWith(u'"') && text.endsWith(u'"'))
+        text = text.mid(1, text.size() - 2);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\' && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == u'"'))
+            ++i;
+        out += text[i];
+    }
+    return out;
+}
+
 namespace {
 
 // A number stored as text ("0.05", or "0,05" written by hand); def when it is none.
@@ -200,7 +243,9 @@ void SaveCaptureSetting(CSettingsStore& store, const SCaptureSetting& c)
 SRequestSetting LoadRequestSetting(const CSettingsStore& store)
 {
     SRequestSetting request;
-    request.command = store.GetProfileString(Keys::kSection, Keys::kScaleRequest);
+    const std::optional<QString> raw = store.RawProfileString(Keys::kSection, Keys::kScaleRequest);
+    request.command =
+        raw ? RequestCommandFromIni(*raw) : store.GetProfileString(Keys::kSection, Keys::kScaleRequest);
     request.intervalSeconds = std::clamp(store.GetProfileInt(Keys::kSection, Keys::kScaleRequestInterval, 0),
                                          0, kMaxRequestIntervalSeconds);
     return request;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 // The per-user settings store: $XDG_CONFIG_HOME/Tarelog/Tarelog.ini (normally
 // ~/.config/Tarelog/Tarelog.ini). Values are read when asked for and written at once.
@@ -24,6 +25,11 @@ public:
                              const QString& defaultValue = {}) const;
     bool WriteProfileInt(const QString& section, const QString& key, int value);
     bool WriteProfileString(const QString& section, const QString& key, const QString& value);
+
+    // The value of a key as the file spells it, before the INI reader's escapes
+    // are undone; none when the file has no such key. A value written by hand
+    // with an escape the reader does not know (\e) keeps it here.
+    std::optional<QString> RawProfileString(const QString& section, const QString& key) const;
 
     QSettings& settings() { return *m_settings; }
     const QSettings& settings() const { return *m_settings; }
@@ -45,7 +51,9 @@ struct SStoredSetup
 };
 
 // The request command as the operator wrote it (escapes and all) and its
-// interval in seconds, 0..kMaxRequestIntervalSeconds.
+// interval in seconds, 0..kMaxRequestIntervalSeconds. The command is read from
+// the file's own line, so a form written there by hand (\eP, \x1BP, SI\r\n) is
+// read as written; the INI reader would drop the \e it does not know.
 struct SRequestSetting
 {
     QString command;
@@ -71,6 +79,8 @@ SCaptureSetting LoadCaptureSetting(const CSettingsStore& store);
 void SaveCaptureSetting(CSettingsStore& store, const SCaptureSetting& capture);
 
 SRequestSetting LoadRequestSetting(const CSettingsStore& store);
+// The command of a raw INI value (see RawProfileString).
+QString RequestCommandFromIni(const QString& raw);
 void SaveRequestSetting(CSettingsStore& store, const SRequestSetting& request);
 
 // Reads ScaleComPort, ScaleComBaud, the framing and the layout in their order.

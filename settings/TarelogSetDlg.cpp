@@ -31,9 +31,7 @@ constexpr int kPaneWidth = 280;
 
 constexpr int kFieldHeight = 14;
 constexpr int kTextHeight = 8;
-// Below the buttons: how readings are taken, and the stable rule's fields.
-constexpr int kCaptureY = kHeight + 8;
-constexpr int kCaptureHeight = 26;
+// Below the buttons: the stable rule's fields take at least this much.
 constexpr int kStableGroupHeight = 62;
 
 // The slots sit in three rows of three, numbered left to right, then top to bottom.
@@ -250,10 +248,6 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     place(m_serverButton, 74, 190, 60, kFieldHeight);
     connect(m_serverButton, &QPushButton::clicked, this, &CTarelogSetDlg::serverRequested);
 
-    m_showSavedAt = new QCheckBox(tr("Show the time each reading was saved"), this);
-    m_showSavedAt->setObjectName(QStringLiteral("showSavedAt"));
-    place(m_showSavedAt, 138, 190, dialogWidth - 105 - 142, kFieldHeight);
-
     m_ok = new QPushButton(tr("确定"), this);
     m_ok->setObjectName(QStringLiteral("okButton"));
     m_ok->setDefault(true);
@@ -265,18 +259,40 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
     place(m_cancel, dialogWidth - 50, 190, 50, kFieldHeight);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
-    // How readings are taken: each printout, or one per stable load of a scale
-    // that streams its weight, with the stable rule's fields below.
-    place(etchedLine(this), 0, kCaptureY - 4, dialogWidth, 2);
+    // Below the buttons, laid out from their content in pixels: how readings are
+    // taken, whether the time each reading was saved shows, and the stable rule's
+    // fields. They keep at least the template's width and widen the window where
+    // a text needs more in the language and font at hand.
+    const QRect area = du.rect(kMargin, kMargin, dialogWidth, kHeight);
+    const int gap = du.y(4);
+    int y = area.bottom() + 1 + gap;
+    QFrame* captureLine = etchedLine(this);
+
+    y += gap;
     const QString captureText = tr("Readings:");
-    const int captureLabelWidth = textWidth(captureText);
-    QLabel* captureLabel = label(captureText, 0, kCaptureY + 3, captureLabelWidth);
+    auto* captureLabel = new QLabel(captureText, this);
+    captureLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_captureMode = new QComboBox(this);
     m_captureMode->setObjectName(QStringLiteral("captureMode"));
     m_captureMode->addItem(tr("Each printout"), SCaptureSetting::EachPrintout);
     m_captureMode->addItem(tr("One reading per stable load"), SCaptureSetting::StableLoad);
     captureLabel->setBuddy(m_captureMode);
-    place(m_captureMode, captureLabelWidth + 4, kCaptureY, 150, kFieldHeight);
+    const int rowHeight = std::max(du.y(kFieldHeight), m_captureMode->sizeHint().height());
+    const int captureLabelWidth = captureLabel->sizeHint().width();
+    captureLabel->setGeometry(area.left(), y, captureLabelWidth, rowHeight);
+    const int modeX = area.left() + captureLabelWidth + du.x(4);
+    const int captureWidth = std::max(du.x(150), m_captureMode->sizeHint().width());
+    m_captureMode->setGeometry(modeX, y, captureWidth, rowHeight);
+    int needed = modeX + captureWidth - area.left();
+    y += rowHeight + gap;
+
+    m_showSavedAt = new QCheckBox(tr("Show the time each reading was saved"), this);
+    m_showSavedAt->setObjectName(QStringLiteral("showSavedAt"));
+    const QSize savedAtSize = m_showSavedAt->sizeHint();
+    m_showSavedAt->setGeometry(area.left(), y, savedAtSize.width(),
+                               std::max(rowHeight, savedAtSize.height()));
+    needed = std::max(needed, savedAtSize.width());
+    y += std::max(rowHeight, savedAtSize.height()) + gap;
 
     auto* group = new QGroupBox(tr("Stable load"), this);
     group->setObjectName(QStringLiteral("stableGroup"));
@@ -324,22 +340,36 @@ void CTarelogSetDlg::createControls(int storedCodePage, int automaticCodePage,
                                "difference allowed, without unloading (adding to a pallet)."));
     grid->addWidget(m_recapture, 2, 2, 1, 2);
     m_stableGroup = group;
-    place(group, 0, kCaptureY + kFieldHeight + 4, dialogWidth, kStableGroupHeight);
-    group->setVisible(false);
+    const QSize groupSize = group->sizeHint();
+    needed = std::max(needed, groupSize.width());
 
-    // The printout pane, beside the settings it reads the printout with.
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::VLine);
-    divider->setFrameShadow(QFrame::Sunken);
-    place(divider, dialogWidth + kPaneGap / 2 - 1, 0, 2, kHeight + kCaptureHeight + kStableGroupHeight);
+    const int columnWidth = std::max(area.width(), needed);
+    captureLine->setGeometry(area.left(), area.bottom() + 1 + gap, columnWidth, du.y(2));
+    const int groupHeight = std::max(du.y(kStableGroupHeight), groupSize.height());
+    group->setGeometry(area.left(), y, columnWidth, groupHeight);
+    group->setVisible(false);
+    const int bottomEach = y;
+    const int bottomStable = y + groupHeight + gap;
+
+    // The printout pane, beside the settings it reads the printout with; as tall
+    // as the settings and never less than its own content needs.
+    const int paneX = area.left() + columnWidth + du.x(kPaneGap);
+    m_divider = new QFrame(this);
+    m_divider->setFrameShape(QFrame::VLine);
+    m_divider->setFrameShadow(QFrame::Sunken);
     m_printout = new CPrintoutPane(printouts, storedCodePage, automaticCodePage, this);
     m_printout->setObjectName(QStringLiteral("printoutPane"));
-    place(m_printout, dialogWidth + kPaneGap, 0, kPaneWidth, kHeight);
+    const int paneWidth = std::max(du.x(kPaneWidth), m_printout->minimumSizeHint().width());
+    const int paneLeast = m_printout->minimumSizeHint().height();
+    m_paneHeights = {std::max(bottomEach - area.top() - gap, paneLeast),
+                     std::max(bottomStable - area.top() - gap, paneLeast)};
+    m_printout->setGeometry(paneX, area.top(), paneWidth, m_paneHeights.first);
 
-    const int width = du.x(dialogWidth + kPaneGap + kPaneWidth + 2 * kMargin);
-    m_sizeEach = QSize(width, du.y(kHeight + kCaptureHeight + 2 * kMargin));
-    m_sizeStable = QSize(width, du.y(kHeight + kCaptureHeight + kStableGroupHeight + 2 * kMargin));
-    m_paneHeights = {du.y(kHeight + kCaptureHeight), du.y(kHeight + kCaptureHeight + kStableGroupHeight)};
+    const int width = paneX + paneWidth + du.x(kMargin);
+    const int margin = du.y(kMargin);
+    m_sizeEach = QSize(width, area.top() + m_paneHeights.first + margin);
+    m_sizeStable = QSize(width, area.top() + m_paneHeights.second + margin);
+    m_divider->setGeometry(paneX - du.x(kPaneGap) / 2 - 1, area.top(), du.x(2), m_paneHeights.first);
     setFixedSize(m_sizeEach);
 }
 
@@ -382,7 +412,9 @@ void CTarelogSetDlg::updateCaptureMode()
     const SCaptureSetting c = captureChoices();
     m_stableGroup->setVisible(c.stableLoad());
     const QSize size = c.stableLoad() ? m_sizeStable : m_sizeEach;
-    m_printout->resize(m_printout->width(), c.stableLoad() ? m_paneHeights.second : m_paneHeights.first);
+    const int paneHeight = c.stableLoad() ? m_paneHeights.second : m_paneHeights.first;
+    m_printout->resize(m_printout->width(), paneHeight);
+    m_divider->resize(m_divider->width(), paneHeight);
     setFixedSize(size);
     m_printout->setCaptureChoices(c.stableLoad(), c.stable);
 }

@@ -93,6 +93,7 @@ private:
     QPushButton* m_ok = nullptr;
     QPushButton* m_cancel = nullptr;
     CPrintoutPane* m_printout = nullptr;
+    class QFrame* m_divider = nullptr;
     SCaptureSetting m_capture;
     QComboBox* m_captureMode = nullptr;
     QWidget* m_stableGroup = nullptr;

@@ -35,8 +35,30 @@ private:
 
 QString oneLine(const char* text)
 {
-    return QString::fromUtf8(text).simplified();
+    return PgMessageText(text);
 }
+
+} // namespace
+
+QString PgMessageText(const char* message)
+{
+    QString text;
+    for (const QString& part : QString::fromUtf8(message).split(u'\n', Qt::SkipEmptyParts)) {
+        const QString line = part.simplified();
+        if (line.isEmpty())
+            continue;
+        if (!text.isEmpty()) {
+            static const QString ends = QStringLiteral(".!?:;,");
+            if (!ends.contains(text.back()))
+                text += u'.';
+            text += u' ';
+        }
+        text += line;
+    }
+    return text;
+}
+
+namespace {
 
 // A failure the server named: whether waiting can mend it goes by the class of its SQLSTATE.
 EPgFailure classify(const QByteArray& sqlState)

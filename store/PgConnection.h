@@ -77,6 +77,11 @@ using PgConnection = std::unique_ptr<CPgConnection>;
 // any part of the string.
 QString PgConnInfoProblem(const QString& conninfo);
 
+// A message of libpq as one line that reads as sentences: its lines ("...failed:
+// Connection refused", "Is the server running on that host...?") joined with
+// a full stop where a line ends without one, its tabs and runs of spaces made one.
+QString PgMessageText(const char* message);
+
 // Opens a connection (a libpq connection string or a postgresql:// URL; every
 // libpq option, sslmode included, passes through). Text travels as UTF-8.
 // Waits at most timeout, or until stop says so. Null on failure, with error set.

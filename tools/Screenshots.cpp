@@ -6,21 +6,26 @@
 #include "app/TarelogDlg.h"
 #include "capture/PrintoutHistory.h"
 #include "controls/ComboBoxMy.h"
+#include "controls/MFCListCtrlEx.h"
 #include "quality/ProductsDlg.h"
 #include "quality/StatisticsDlg.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "settings/Language.h"
 #include "settings/PrintoutPane.h"
+#include "settings/ServerSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
 #include "store/Products.h"
 #include "store/Readings.h"
 #include "tools/ScaleSimulator.h"
+#include "tools/WeightStream.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -39,10 +44,18 @@ void settle(int ms)
     loop.exec();
 }
 
+// Under a window manager (the xcb platform) the picture is taken from the screen
+// with the window's frame, as the operator sees it; offscreen, the window alone.
 void save(QWidget& w, const QString& path)
 {
-    settle(150);
-    w.grab().save(path);
+    settle(250);
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        QScreen* screen = w.screen();
+        const QRect frame = w.frameGeometry();
+        screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height()).save(path);
+    } else {
+        w.grab().save(path);
+    }
     std::printf("%s\n", qPrintable(path));
 }
 
@@ -150,9 +163,29 @@ int main(int argc, char* argv[])
         }
         settle(1000); // the tip of the connect goes
         save(dlg, QStringLiteral("%1/main_%2.png").arg(out, suffix));
+        // The status line at the least width, and the window at a large size.
+        const QSize first = dlg.size();
+        dlg.resize(dlg.minimumWidth(), first.height());
+        save(dlg, QStringLiteral("%1/main_narrow_%2.png").arg(out, suffix));
+        dlg.resize(1400, first.height());
+        save(dlg, QStringLiteral("%1/main_wide_%2.png").arg(out, suffix));
+        dlg.resize(first);
         dlg.port().Close();
         if (master >= 0)
             ::close(master);
+        {
+            // With a server that cannot be reached: its state joins the status line.
+            CTarelogDlg::SOptions withServer = options;
+            withServer.server =
+                SServerSettings{QStringLiteral("host=127.0.0.1 port=1 dbname=tarelog connect_timeout=1"),
+                                QStringLiteral("Line 1")};
+            CTarelogDlg served(store, withServer);
+            served.show();
+            settle(2500); // the first try fails
+            save(served, QStringLiteral("%1/main_server_%2.png").arg(out, suffix));
+            served.resize(served.minimumWidth(), served.height());
+            save(served, QStringLiteral("%1/main_server_narrow_%2.png").arg(out, suffix));
+        }
 
         // The settings with a printout of the virtual scale; Chinese labels where the
         // interface is Simplified Chinese.
@@ -171,6 +204,31 @@ int main(int argc, char* argv[])
         if (auto* tabs = settings.findChild<QTabWidget*>(QStringLiteral("printoutTabs"))) {
             tabs->setCurrentIndex(1);
             save(settings, QStringLiteral("%1/settings_raw_%2.png").arg(out, suffix));
+            tabs->setCurrentIndex(0);
+        }
+        {
+            // A scale that streams its weight, one reading per stable load: the
+            // stable rule's fields below the choice, its samples in the pane.
+            CPrintoutHistory samples;
+            CWeightStream stream(CWeightStream::EFormat::Marker, 10, 11);
+            QByteArray lines;
+            for (int i = 0; i < 64; ++i)
+                lines += stream.next();
+            samples.append(reinterpret_cast<const unsigned char*>(lines.constData()), int(lines.size()));
+            samples.endBurst();
+            SLineLayout streamLayout;
+            streamLayout.skipLines = 0;
+            streamLayout.dataLines = 1;
+            streamLayout.lineName[0] = QStringLiteral("Weight");
+            streamLayout.userName[0] = QStringLiteral("Batch");
+            CTarelogSetDlg streaming(streamLayout, encoding, &samples, &dlg);
+            SCaptureSetting capture;
+            capture.mode = SCaptureSetting::StableLoad;
+            capture.stable.stableMarker = QStringLiteral("ST");
+            capture.stable.unstableMarker = QStringLiteral("US");
+            streaming.setCapture(capture);
+            streaming.show();
+            save(streaming, QStringLiteral("%1/stream_settings_%2.png").arg(out, suffix));
         }
 
         int port = 2, baud = 3;
@@ -185,8 +243,18 @@ int main(int argc, char* argv[])
         save(connectPanel, QStringLiteral("%1/connect_%2.png").arg(out, suffix));
 
         CShowAllDataDlg browser(layout, lang, &dlg);
+        browser.setToolbarImages(CTarelogApp::ImageList());
         browser.show();
         save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
+        // Delete with nothing selected: the "Unselected" message.
+        QTimer::singleShot(600, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                save(*box, QStringLiteral("%1/records_unselected_%2.png").arg(out, suffix));
+                box->accept();
+            }
+        });
+        browser.list().clearSelection();
+        browser.OnDelete();
 
         CAboutDlg about(&dlg);
         about.show();

@@ -5,10 +5,12 @@
 #include "advert/WebBrowser2.h"
 #include "app/AboutDlg.h"
 #include "app/CommandIds.h"
+#include "app/ServerStatus.h"
 #include "app/StatusLine.h"
 #include "app/TarelogApp.h"
 #include "app/TarelogDlg.h"
 #include "controls/ComboBoxMy.h"
+#include "controls/DialogUnits.h"
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
@@ -30,6 +32,7 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -625,9 +628,30 @@ private slots:
             QCOMPARE(InsertReading(other.get(), r), 0);
         }
         QCOMPARE(dlg->rowCount(), 0);
-        CTarelogDlg::PostReloadToday(dlg.get());
+        dlg->FillTodayList();
         QCOMPARE(dlg->rowCount(), 1);
         QCOMPARE(dlg->list().GetItemText(0, 1), QString("from elsewhere"));
+        // The records browser deletes it: today's list follows.
+        {
+            CModalAnswerer answerer;
+            bool deleted = false;
+            answerer.onDialog = [&deleted](QDialog* d) {
+                auto* browser = qobject_cast<CShowAllDataDlg*>(d);
+                if (!browser || browser->isBusy())
+                    return;
+                if (!deleted && browser->list().GetItemCount() == 1) {
+                    deleted = true;
+                    browser->list().selectRow(0);
+                    CModalAnswerer confirm(QMessageBox::Ok); // the confirmation comes up inside this answer
+                    browser->OnDelete();
+                } else if (deleted) {
+                    browser->reject();
+                }
+            };
+            dlg->OnRecords();
+            QVERIFY(deleted);
+        }
+        QCOMPARE(dlg->rowCount(), 0);
 
         // Enter and Escape do not end the window.
         QTest::keyClick(dlg.get(), Qt::Key_Escape);
@@ -920,6 +944,259 @@ private slots:
         QCOMPARE(shown, texts);
     }
 
+    // Columns of dates, times and both show them whole, in the main list and in
+    // the records browser, whatever the language and the font: the average
+    // character width that scales the other columns underrates digits.
+    void dateColumnsShowWholeDates_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("points");
+        for (const char* suffix : {"en", "zh_CN", "zh_TW"}) {
+            QTest::addRow("%s FreeSans 9", suffix) << suffix << "FreeSans" << 9;
+            QTest::addRow("%s WenQuanYi 12", suffix) << suffix << "WenQuanYi Micro Hei" << 12;
+        }
+    }
+    void dateColumnsShowWholeDates()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, family);
+        QFETCH(int, points);
+        const QFont previousFont = QApplication::font();
+        QApplication::setFont(QFont(family, points));
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        auto restore = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&translator);
+            QApplication::setFont(previousFont);
+        });
+        m_store->WriteProfileInt(Keys::kSection, Keys::kShowSavedAt, 1);
+        {
+            DbConnection db = DbOpen(QDir::current().filePath("Tarelog.db"));
+            QCOMPARE(CreateReadingsTable(db.get()), 0);
+            SReading r;
+            r.addTime = formatTimestamp(QDateTime::currentDateTime());
+            r.lineValue[0] = " 2026-12-17";          // a date
+            r.lineValue[1] = " 02:13:55";            // a time
+            r.lineValue[2] = " 2026-12-17 02:13:55"; // both
+            r.lineValue[3] = " 28/08/2026";
+            r.lineValue[4] = " 12.50"; // a number: no date
+            QCOMPARE(InsertReading(db.get(), r), 0);
+        }
+        auto dlg = makeWindow();
+        QCOMPARE(dlg->rowCount(), 1);
+        CShowAllDataDlg browser(dlg->scaleDecoder().layoutSnapshot(), 1033, dlg.get());
+        QTRY_COMPARE(browser.list().GetItemCount(), 1);
+        for (CMFCListCtrlEx* list : {&dlg->list(), &browser.list()}) {
+            const QFontMetrics metrics(QApplication::font());
+            const int last = list->GetHeaderItemCount() - 1;
+            for (int c : {1, 2, 3, 4, last}) {
+                const QString text = list->GetItemText(0, c);
+                QVERIFY2(!text.isEmpty(), qPrintable(QString::number(c)));
+                // The room the cell gives its text: the grid line, 6 pixels before it, 1 after.
+                const int room = list->horizontalHeader()->sectionSize(c) - 1 - 6 - 1;
+                QVERIFY2(metrics.elidedText(text, Qt::ElideRight, room) == text,
+                         qPrintable(QString("%1 in %2 px").arg(text).arg(room)));
+            }
+            // A column of other texts keeps its scaled width.
+            QCOMPARE(list->horizontalHeader()->sectionSize(5), list->ScaledWidth(80));
+        }
+    }
+
+    // In the window, at its least width and wider, the status line spans the
+    // window and every field it shows lies on it, whole.
+    void statusLineFitsTheWindow_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("width");
+        for (const char* suffix : {"en", "zh_CN", "zh_TW"})
+            for (int width : {450, 1400})
+                QTest::addRow("%s %d", suffix, width) << suffix << width;
+    }
+    void statusLineFitsTheWindow()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, width);
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        auto restore = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        auto dlg = makeWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        dlg->statusLine()->SetReadingsToday(12, "05:39:39");
+        dlg->resize(width, dlg->height());
+        QTRY_COMPARE(dlg->width(), width);
+        const CStatusLine* line = dlg->statusLine();
+        QCOMPARE(line->x(), 0);
+        QCOMPARE(line->width(), dlg->width());
+        for (const QLabel* field : line->fields()) {
+            if (field->isHidden())
+                continue;
+            QVERIFY2(field->geometry().right() < line->width(), qPrintable(field->objectName()));
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= field->contentsRect().width(),
+                     qPrintable(field->text()));
+        }
+        QCOMPARE(line->findChild<QLabel*>("statusState")->text(), line->stateText());
+    }
+
+    // Every toolbar command without the mouse: Alt + the caption's letter, as
+    // the caption's mnemonic and the button's tip show it.
+    void toolbarByKeyboard_data()
+    {
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Connect") << 'C' << Cmd::kConnect;
+        QTest::newRow("Settings") << 'S' << Cmd::kSettings;
+        QTest::newRow("Records") << 'R' << Cmd::kRecords;
+        QTest::newRow("Language") << 'L' << Cmd::kLanguageMenu;
+        QTest::newRow("Weigh") << 'W' << Cmd::kRequest;
+    }
+    void toolbarByKeyboard()
+    {
+        QFETCH(char, letter);
+        QFETCH(int, command);
+        m_store->WriteProfileString(Keys::kSection, Keys::kScaleRequest,
+                                    "SI\\r\\n"); // the Weigh button shows
+        auto dlg = makeWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        QSignalSpy pressed(dlg->toolbar(), &CToolBarEx::commandTriggered);
+        CModalAnswerer answerer; // each window a command opens is closed again
+        QTest::keyClick(dlg.get(), Qt::Key(letter), Qt::AltModifier);
+        QTRY_COMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().first().toInt(), command);
+        if (command == Cmd::kLanguageMenu) {
+            QTRY_VERIFY(QApplication::activePopupWidget());
+            QApplication::activePopupWidget()->close();
+        }
+        QVERIFY(dlg->toolbar()->buttonTip(command).contains(QString("Alt+") + letter));
+    }
+
+    // Tab walks the window in reading order, the toolbar's buttons included, and
+    // Space presses the button that has the focus.
+    void tabGoesInReadingOrder()
+    {
+        m_store->WriteProfileString(Keys::kSection, Keys::kScaleRequest, "SI\\r\\n");
+        m_store->WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
+        m_store->WriteProfileString(Keys::kSection, Keys::userName(2), "Operator");
+        auto dlg = makeWindow();
+        dlg->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dlg.get()));
+        QList<QWidget*> buttons;
+        for (int item = 0; item < dlg->toolbar()->itemCount(); ++item)
+            if (dlg->toolbar()->itemKind(item) == CToolBarEx::ItemButton)
+                buttons << dlg->toolbar()->itemWidget(item);
+        QCOMPARE(buttons.size(), 5);
+        const QList<QWidget*> expected =
+            buttons + QList<QWidget*>{dlg->paramField(0), dlg->paramField(2), &dlg->list(), buttons.first()};
+        buttons.first()->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> walked{QApplication::focusWidget()};
+        for (int i = 1; i < expected.size(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* focus = QApplication::focusWidget();
+            // An editable box gives its focus to its line edit.
+            for (QWidget* w : expected)
+                if (w->isAncestorOf(focus))
+                    focus = w;
+            walked << focus;
+        }
+        QCOMPARE(walked, expected);
+        // Space on the Records button opens the records browser.
+        QSignalSpy pressed(dlg->toolbar(), &CToolBarEx::commandTriggered);
+        CModalAnswerer answerer;
+        buttons[2]->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(buttons[2], Qt::Key_Space);
+        QTRY_COMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().first().toInt(), Cmd::kRecords);
+    }
+
+    // The status line at the window's least width, its first width and a wide
+    // one, with and without a server, in the three languages: the port's state is
+    // always whole, no field is cut or pushed off the line, what a field leaves
+    // out is in its tip, and the last reading's time goes before the counts shorten.
+    void statusLineLayout_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("width"); // 0: the main window's first width
+        QTest::addColumn<bool>("server");
+        for (const char* suffix : {"en", "zh_CN", "zh_TW"})
+            for (int width : {450, 0, 1100})
+                for (bool server : {false, true})
+                    QTest::addRow("%s %d%s", suffix, width, server ? " server" : "")
+                        << suffix << width << server;
+    }
+    void statusLineLayout()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(int, width);
+        QFETCH(bool, server);
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(suffix == "en" ? QString("en_US") : suffix));
+        auto restore = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&translator);
+            QLocale::setDefault(previous);
+        });
+        CStatusLine line;
+        line.SetPort(3, QString());
+        SPortSettings settings;
+        settings.baud = 115200;
+        settings.flow = EFlowControl::RtsCts;
+        line.SetLine(settings);
+        line.SetState(EComState::Waiting);
+        line.SetReadingsToday(12345, "21:38:28");
+        line.SetStoreWaiting(5, "database is locked");
+        if (server) {
+            SServerState state;
+            state.status = SServerState::Offline;
+            const QDateTime now = QDateTime::currentDateTime();
+            state.offlineSince = now.addSecs(-60);
+            state.waiting = 1234;
+            state.setAside = 2;
+            line.SetServer(ServerStatusShortTexts(state, now), true, ServerStatusTip(state, now));
+        }
+        if (width == 0)
+            width = CDialogUnits(line.font()).x(391);
+        line.resize(width, line.height());
+        line.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&line));
+
+        const QList<QLabel*> fields = line.fields();
+        const QStringList whole{
+            line.portText(),        line.lineText(),  line.stateText(), line.readingsText(),
+            line.lastReadingText(), line.storeText(), QString()};
+        int right = 0;
+        for (int f = 0; f < fields.size(); ++f) {
+            const QLabel* field = fields[f];
+            if (f < whole.size() && !whole[f].isEmpty())
+                QVERIFY2(field->toolTip().contains(whole[f]), qPrintable(field->objectName()));
+            if (field->isHidden())
+                continue;
+            QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= field->contentsRect().width(),
+                     qPrintable(field->objectName() + ": " + field->text()));
+            QVERIFY2(field->x() >= right && field->geometry().right() < line.width(),
+                     qPrintable(field->objectName()));
+            right = field->geometry().right() + 1;
+        }
+        const QLabel* state = line.findChild<QLabel*>("statusState");
+        QVERIFY(!state->isHidden());
+        QCOMPARE(state->text(), line.stateText());
+        const QLabel* readings = line.findChild<QLabel*>("statusReadings");
+        const QLabel* last = line.findChild<QLabel*>("statusLastReading");
+        QVERIFY(!readings->isHidden());
+        QVERIFY(readings->text().contains(QLocale().toString(12345))); // grouped as the language groups
+        if (readings->text() != line.readingsText())
+            QVERIFY(last->isHidden());
+        if (server)
+            QVERIFY(!line.findChild<QLabel*>("statusServer")->isHidden());
+        if (width >= 1100) {
+            QCOMPARE(readings->text(), line.readingsText());
+            QCOMPARE(last->text(), line.lastReadingText());
+        }
+    }
+
     // The Weigh button, its tip, the listed commands and a refused escape, as
     // the window and the connect panel show them.
     void requestTextsInThreeLanguages_data()
@@ -927,13 +1204,14 @@ private slots:
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QStringList>("texts"); // button, tip, first listed command, error start
         QTest::newRow("English") << "en"
-                                 << QStringList{"Weigh", "Ask the scale for its weight (F9)",
+                                 << QStringList{"&Weigh", "Ask the scale for its weight (F9, Alt+W)",
                                                 R"(SI\r\n  SI: the weight now)", "Unknown escape"};
         QTest::newRow("Simplified Chinese")
-            << "zh_CN" << QStringList{"称重", "向秤读取重量 (F9)", R"(SI\r\n  SI：当前重量)", "未知的转义"};
-        QTest::newRow("Traditional Chinese")
-            << "zh_TW"
-            << QStringList{"稱重", "向秤讀取重量 (F9)", R"(SI\r\n  SI：目前重量)", "未知的跳脫字元"};
+            << "zh_CN"
+            << QStringList{"称重(&W)", "向秤读取重量 (F9, Alt+W)", R"(SI\r\n  SI：当前重量)", "未知的转义"};
+        QTest::newRow("Traditional Chinese") << "zh_TW"
+                                             << QStringList{"稱重(&W)", "向秤讀取重量 (F9, Alt+W)",
+                                                            R"(SI\r\n  SI：目前重量)", "未知的跳脫字元"};
     }
     void requestTextsInThreeLanguages()
     {
@@ -1185,6 +1463,57 @@ private slots:
         scale.heard();
         QTest::qWait(1300);
         QCOMPARE(scale.heard(), QByteArray());
+    }
+
+    // The request row changed while the port is open takes effect when the field
+    // is left, with the usual check: it is stored, and the new command goes out,
+    // also when the panel is then closed without its button.
+    void requestChangedWhileOpen()
+    {
+        m_store->WriteProfileString(Keys::kSection, Keys::kScaleRequest, R"(SI\r\n)");
+        auto dlg = makeWindow();
+        CPtyScale scale;
+        QVERIFY(dlg->ConnectTo(scale.path(), 9600, nullptr));
+        CModalAnswerer answerer;
+        QStringList warnings;
+        bool answered = false;
+        answerer.onDialog = [&](QDialog* d) {
+            if (answered)
+                return;
+            answered = true;
+            auto* list = d->findChild<QComboBox*>("requestList");
+            auto* interval = d->findChild<QSpinBox*>("requestInterval");
+            QVERIFY(list->isEnabled() && interval->isEnabled());
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            list->lineEdit()->setFocus();
+            list->lineEdit()->selectAll();
+            {
+                CModalAnswerer boxes; // the refusal comes up inside this answer
+                boxes.onDialog = nullptr;
+                QTest::keyClicks(list->lineEdit(), R"(P\q)");
+                interval->setFocus(); // left: refused
+                warnings = boxes.texts;
+            }
+            QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kScaleRequest), QString(R"(SI\r\n)"));
+            d->activateWindow(); // back from the message
+            QVERIFY(QTest::qWaitForWindowActive(d));
+            list->lineEdit()->setFocus();
+            list->lineEdit()->selectAll();
+            QTest::keyClicks(list->lineEdit(), R"(P\r\n)");
+            interval->setFocus(); // left: taken
+            d->reject();          // Escape: the panel ends without its button
+        };
+        dlg->OnConnect();
+        QVERIFY(answered);
+        QVERIFY(dlg->isPortOpen());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY(warnings.first().contains("\\q"));
+        QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kScaleRequest), QString(R"(P\r\n)"));
+        scale.heard();
+        dlg->OnRequest();
+        QByteArray heard;
+        QTRY_COMPARE((heard += scale.heard()), QByteArray("P\r\n"));
     }
 
     // Closes the port as the operator does, through the connect panel.

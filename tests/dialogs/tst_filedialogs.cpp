@@ -5,6 +5,7 @@
 // database holds (in /proc/locks). The locks must still be there afterwards.
 #include "../records/VectorTable.h"
 #include "capture/PrintoutHistory.h"
+#include "controls/SaveFileDialog.h"
 #include "records/ExportCommand.h"
 #include "settings/PrintoutPane.h"
 #include "store/Database.h"
@@ -13,6 +14,9 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTranslator>
+#include <QTreeView>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -121,6 +125,55 @@ private slots:
         QVERIFY2(seen, "the file dialog never came up");
         QCOMPARE(locksHeldOn(QStringLiteral("Tarelog.db")), dbLocks);
         QCOMPARE(locksHeldOn(QStringLiteral("Tarelog.db-shm")), shmLocks);
+    }
+
+    // Qt's own dialog in the interface language: a folder's type and every
+    // file's date as that language writes them, whatever the system's locale.
+    void dialogSpeaksTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("en") << "en"
+                            << "Folder";
+        QTest::newRow("zh_CN") << "zh_CN" << QString::fromUtf8("文件夹");
+        QTest::newRow("zh_TW") << "zh_TW" << QString::fromUtf8("資料夾");
+    }
+    void dialogSpeaksTheInterfaceLanguage()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QString, folder);
+        QTranslator translator;
+        QVERIFY(translator.load(":/i18n/tarelog_" + suffix));
+        QCoreApplication::installTranslator(&translator);
+        const QLocale previous;
+        QLocale::setDefault(QLocale(suffix == "en" ? QString("en_US") : suffix));
+        auto restore = qScopeGuard([&] {
+            QCoreApplication::removeTranslator(&translator);
+            QLocale::setDefault(previous);
+        });
+        QTemporaryDir place;
+        QVERIFY(QDir(place.path()).mkdir("sub"));
+        QFile file(place.filePath("report.xlsx"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QDateTime when(QDate(2026, 12, 17), QTime(2, 13));
+        QVERIFY(file.setFileTime(when, QFileDevice::FileModificationTime));
+        file.close();
+
+        QFileDialog dialog(nullptr, QString(), place.path());
+        CSaveFileDialog::makeSafe(dialog);
+        dialog.show();
+        auto* view = dialog.findChild<QTreeView*>("treeView");
+        QVERIFY(view);
+        QAbstractItemModel* model = view->model();
+        auto cell = [&](const QString& name, int column) {
+            for (int r = 0; r < model->rowCount(view->rootIndex()); ++r)
+                if (model->index(r, 0, view->rootIndex()).data().toString() == name)
+                    return model->index(r, column, view->rootIndex()).data().toString();
+            return QString();
+        };
+        QTRY_VERIFY(!cell("report.xlsx", 3).isEmpty());
+        QCOMPARE(cell("report.xlsx", 3), QLocale().toString(when.date(), QLocale::ShortFormat) + " 02:13");
+        QTRY_COMPARE(cell("sub", 2), folder);
     }
 };
 

@@ -16,6 +16,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <thread>
@@ -281,7 +283,7 @@ private slots:
 
         append(history, "G: 1\r");
         QVERIFY2(status->text().contains("no line has ended"), qPrintable(status->text()));
-        QCOMPARE(raw->toPlainText(), CPrintoutPane::hexDump("G: 1\r"));
+        QCOMPARE(raw->toPlainText(), QString::fromUtf8("0000  47 3A 20 31 0D           G: 1CR\u2009"));
         QCOMPARE(table->rowCount(), 0);
         QVERIFY(save->isEnabled());
 
@@ -325,6 +327,57 @@ private slots:
 
         QVERIFY(!pane.savePrintout(m_dir.filePath("no/such/folder/printout.txt"), &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    // The raw view names each control byte in a shaded box (the symbols of the
+    // dump are specks at the usual sizes); every other byte reads as in the dump.
+    void rawViewNamesControlBytes()
+    {
+        CPrintoutHistory history;
+        keep(history, QByteArray("\x02G\t\x7f\x1b\0\xc3!1\r\n", 11));
+        SLineLayout layout;
+        CTarelogSetDlg::SScaleEncoding encoding;
+        CTarelogSetDlg dlg(layout, encoding, &history);
+        const auto* raw = child<QPlainTextEdit>(dlg, "printoutRaw");
+        QCOMPARE(raw->toPlainText(), QString::fromUtf8("0000  02 47 09 7F 1B 00 C3 21  STX\u2009GHT\u2009"
+                                                       "DEL\u2009ESC\u2009NUL\u2009·!\n"
+                                                       "0008  31 0D 0A                 1CR\u2009LF\u2009"));
+        QStringList boxed;
+        const QColor base = raw->palette().color(QPalette::Base);
+        for (QTextBlock block = raw->document()->begin(); block.isValid(); block = block.next()) {
+            for (auto it = block.begin(); !it.atEnd(); ++it) {
+                const QTextCharFormat format = it.fragment().charFormat();
+                if (format.background().style() != Qt::NoBrush && format.background().color() != base)
+                    boxed << it.fragment().text();
+            }
+        }
+        QCOMPARE(boxed, QStringList({"STX", "HT", "DEL", "ESC", "NUL", "CR", "LF"}));
+    }
+
+    // The printed lines' column is as wide as the longest of them, also beside
+    // a long Use text and in a narrow pane.
+    void printedColumnHoldsItsLines()
+    {
+        CPrintoutHistory history;
+        keep(history, "Net weight of the load on the platform:   1234.56 kg\r\nT: 0.5\r\n");
+        SLineLayout layout;
+        layout.dataLines = 1; // the second line fills a slot that is not shown
+        CTarelogSetDlg::SScaleEncoding encoding;
+        CTarelogSetDlg dlg(layout, encoding, &history);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        auto* table = child<QTableWidget>(dlg, "printoutLines");
+        QCOMPARE(table->rowCount(), 2);
+        QVERIFY(cell(table, 1, CPrintoutPane::ColUse).contains("not shown"));
+        const QFontMetrics metrics(table->font());
+        for (int row = 0; row < table->rowCount(); ++row) {
+            const QString text = cell(table, row, CPrintoutPane::ColPrinted);
+            QVERIFY2(metrics.horizontalAdvance(text) < table->columnWidth(CPrintoutPane::ColPrinted),
+                     qPrintable(QString("%1: %2 px in %3")
+                                    .arg(text)
+                                    .arg(metrics.horizontalAdvance(text))
+                                    .arg(table->columnWidth(CPrintoutPane::ColPrinted))));
+        }
     }
 
     void hexDump_data()

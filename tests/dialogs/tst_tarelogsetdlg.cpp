@@ -4,12 +4,15 @@
 #include <QCheckBox>
 #include <QSpinBox>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyleOptionComboBox>
 #include <QTest>
+#include <QTranslator>
 
 namespace {
 // A layout with every field away from its default.
@@ -56,6 +59,8 @@ private slots:
     void outOfRangeValuesShowNoSelection();
     void hintsAreRed();
     void captureModeAndStableRule();
+    void nothingIsCut_data();
+    void nothingIsCut();
 
 private:
     template<typename T>
@@ -297,6 +302,105 @@ void TestTarelogSetDlg::hintsAreRed()
             ++red;
     }
     QCOMPARE(red, 2);
+}
+
+void TestTarelogSetDlg::nothingIsCut_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<int>("percent"); // the interface font's size, as a display scaled by this
+    for (const char* language : {"en", "zh_CN", "zh_TW"}) {
+        for (int percent : {100, 200})
+            QTest::addRow("%s %d%%", language, percent) << QString(language) << percent;
+    }
+}
+
+// Every text of the window in full, in each language, at the usual font size and
+// twice it, in both capture modes: labels, buttons and boxes hold their texts,
+// wrapped hints their lines, everything lies inside the window and the window's
+// own controls do not cover one another.
+void TestTarelogSetDlg::nothingIsCut()
+{
+    QFETCH(QString, language);
+    QFETCH(int, percent);
+    QTranslator translator;
+    QVERIFY(translator.load(":/i18n/tarelog_" + language));
+    QCoreApplication::installTranslator(&translator);
+    const QFont usual = QApplication::font();
+    QFont font = usual;
+    font.setPointSizeF(usual.pointSizeF() * percent / 100);
+    QApplication::setFont(font);
+    auto restore = qScopeGuard([&] {
+        QCoreApplication::removeTranslator(&translator);
+        QApplication::setFont(usual);
+    });
+
+    SLineLayout layout;
+    CTarelogSetDlg dlg(layout);
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto* mode = child<QComboBox>(dlg, "captureMode");
+    for (int index = 0; index < mode->count(); ++index) {
+        mode->setCurrentIndex(index);
+        QTRY_COMPARE(child<QWidget>(dlg, "stableGroup")->isVisible(), index == 1);
+        // The layouts the change asked for have run.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        const auto where = [&](const QWidget* w, const QString& text) {
+            return qPrintable(QString("%1 \"%2\" (mode %3)").arg(w->objectName(), text).arg(index));
+        };
+        for (QWidget* w : dlg.findChildren<QWidget*>()) {
+            if (!w->isVisible() || w->isWindow())
+                continue;
+            const QFontMetrics metrics(w->font());
+            if (w->parentWidget() == &dlg)
+                QVERIFY2(dlg.rect().contains(w->geometry()), where(w, QString()));
+            if (auto* label = qobject_cast<QLabel*>(w)) {
+                if (label->wordWrap()) {
+                    QVERIFY2(label->heightForWidth(label->width()) <= label->height(),
+                             where(w, label->text()));
+                    continue;
+                }
+                const QStringList lines = QString(label->text()).remove('&').split('\n');
+                for (const QString& line : lines)
+                    QVERIFY2(metrics.horizontalAdvance(line) <= label->contentsRect().width(),
+                             where(w, line));
+                QVERIFY2(lines.size() * metrics.lineSpacing() <= label->contentsRect().height() + 1,
+                         where(w, label->text()));
+            } else if (auto* check = qobject_cast<QCheckBox*>(w)) {
+                QVERIFY2(check->sizeHint().width() <= check->width(), where(w, check->text()));
+            } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+                // The caption with a few pixels each side (or what the style asks for, if less).
+                const QString text = QString(button->text()).remove('&');
+                const int needed = std::min(button->sizeHint().width(), metrics.horizontalAdvance(text) + 8);
+                QVERIFY2(needed <= button->width(), where(w, text));
+            } else if (auto* box = qobject_cast<QComboBox*>(w)) {
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                option.editable = box->isEditable();
+                const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                 QStyle::SC_ComboBoxEditField, box);
+                for (int item = 0; item < box->count(); ++item)
+                    QVERIFY2(metrics.horizontalAdvance(box->itemText(item)) <= field.width(),
+                             where(w, box->itemText(item)));
+            }
+        }
+        // The window's own controls (not its lines) each have a place of their own.
+        QList<QWidget*> placed;
+        for (QWidget* w : dlg.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            const auto* frame = qobject_cast<QFrame*>(w);
+            const bool line =
+                frame && (frame->frameShape() == QFrame::HLine || frame->frameShape() == QFrame::VLine);
+            if (w->isVisible() && !line)
+                placed << w;
+        }
+        for (qsizetype a = 0; a < placed.size(); ++a) {
+            for (qsizetype b = a + 1; b < placed.size(); ++b)
+                QVERIFY2(!placed[a]->geometry().intersects(placed[b]->geometry()),
+                         qPrintable(QString("%1 and %2 (mode %3)")
+                                        .arg(placed[a]->objectName(), placed[b]->objectName())
+                                        .arg(index)));
+        }
+    }
 }
 
 QTEST_MAIN(TestTarelogSetDlg)

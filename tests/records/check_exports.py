@@ -56,10 +56,11 @@ def cut_units(text, units):
 
 
 def xlsx_number(text):
-    """(value, number format) when a Number-column text is stored as a number."""
+    """(value, number format) when a Number-column text is stored as a number.
+    A zero with a minus sign stays text: a number cell would show it without the sign."""
     t = text.strip()
     m = PLAIN_DECIMAL.match(t)
-    if not m:
+    if not m or (t.startswith("-") and float(t) == 0):
         return None
     integer, fraction = m.group(1), (m.group(2) or "")[1:]
     if (0 if integer == "0" else len(integer)) + len(fraction) > 15:
@@ -197,9 +198,27 @@ def check_fixtures(fixtures_program, out, env):
             s = openpyxl.load_workbook(base + ".xlsx").worksheets[0]
             numeric = [fixture["rows"][r - 3][1] for r in range(3, s.max_row + 1)
                        if s.cell(r, 2).data_type == "n" and s.cell(r, 2).value is not None]
-            ck.expect(numeric == ["12.50", "-1.5", "0.25", "  12.50 ", "+3", "0", "-0.0", "100",
+            ck.expect(numeric == ["12.50", "-1.5", "0.25", "  12.50 ", "+3", "0", "100",
                                   "1234567890.12345", "0.000000000000001", "9.2"], "numbers: %r" % numeric)
+            # Signed zeros read back as printed, in every format.
+            signed = [r for r, row in enumerate(fixture["rows"]) if row[1] in ("-0", "-0.0", "-0.00")]
+            ck.expect(len(signed) == 3, "signed zeros in the fixture: %r" % signed)
+            with open(base + ".csv", encoding="utf-8-sig", newline="") as f:
+                parsed = list(csv.reader(f))
+            for r in signed:
+                printed = fixture["rows"][r][1]
+                ck.expect(s.cell(r + 3, 2).value == printed, ".xlsx: %r reads %r" % (printed, s.cell(r + 3, 2).value))
+                ck.expect(xls.cell_value(r + 2, 1) == printed, ".xls: %r reads %r" % (printed, xls.cell_value(r + 2, 1)))
+                ck.expect(parsed[r + 1][1] == printed, ".csv: %r reads %r" % (printed, parsed[r + 1][1]))
             ck.expect(s.cell(3, 3).value == "12.50", "a text column's 12.50 is not kept as text")
+        # Cells longer than a cell holds are cut in the workbooks and counted; a CSV keeps them whole.
+        def units(text):
+            return len(text.encode("utf-16-le")) // 2
+        long_cells = sum(1 for row in fixture["rows"] for text in row if units(text) > MAX_CELL_UNITS)
+        escaped = sum(1 for row in fixture["rows"] for text in row
+                      if units(re.sub(r"_(x[0-9A-Fa-f]{4}_)", r"_x005F_\1", text)) > MAX_CELL_UNITS)
+        ck.expect(fixture["cut"] == {"xls": long_cells, "xlsx": escaped, "csv": 0},
+                  "cut cells reported %r, expected %r" % (fixture["cut"], {"xls": long_cells, "xlsx": escaped, "csv": 0}))
         print("%-10s %s" % (fixture["name"], "ok" if not ck.failures else "FAILED"))
         failures += ck.failures
     return failures

@@ -42,6 +42,8 @@ CTable valuesTable()
         "+3",
         "0",
         "-0.0",
+        "-0",
+        "-0.00",
         "100",
         "00123",
         "007.5",
@@ -247,15 +249,21 @@ int main(int argc, char* argv[])
 
     QJsonArray manifest;
     for (const SFixture& f : fixtures) {
+        // What each format reports it cut, for the check to count on its own.
+        QJsonObject cut;
         for (EExportFormat format : {EExportFormat::Xls, EExportFormat::Xlsx, EExportFormat::Csv}) {
             const QString file = f.name + ExportSuffix(format);
             QString error;
-            if (!WriteExport(format, f.table, f.title, dir.filePath(file), &error)) {
+            SExportReport report;
+            if (!WriteExport(format, f.table, f.title, dir.filePath(file), &error, {}, &report)) {
                 err << file << ": " << error << "\n";
                 return 1;
             }
+            cut.insert(ExportSuffix(format).mid(1), report.cutCells);
         }
-        manifest.append(describe(f.name, f.title, f.table));
+        QJsonObject description = describe(f.name, f.title, f.table);
+        description.insert("cut", cut);
+        manifest.append(description);
     }
     QFile out(dir.filePath("manifest.json"));
     if (!out.open(QIODevice::WriteOnly) || out.write(QJsonDocument(manifest).toJson()) < 0) {

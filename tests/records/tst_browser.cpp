@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "../app/ModalAnswerer.h"
 
+#include "app/CommandIds.h"
 #include "app/TarelogApp.h"
-#include "app/TarelogDlg.h"
 #include "controls/MFCListCtrlEx.h"
+#include "controls/ToolBarEx.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "settings/SettingKeys.h"
@@ -17,23 +18,6 @@
 #include <QtTest>
 
 namespace {
-
-// Stands in for the main window: counts the requests to reload today's list.
-class CParentWindow : public QWidget
-{
-public:
-    int reloads = 0;
-
-protected:
-    bool event(QEvent* e) override
-    {
-        if (e->type() == CTarelogDlg::ReloadTodayEvent) {
-            ++reloads;
-            return true;
-        }
-        return QWidget::event(e);
-    }
-};
 
 QStringList column(const CMFCListCtrlEx& list, int c)
 {
@@ -74,7 +58,7 @@ class TestBrowser : public QObject
     QTemporaryDir m_dir;
     int m_case = 0;
     SLineLayout m_layout;
-    CParentWindow m_parent;
+    QWidget m_parent; // the main window
     const QString m_year = QString::number(QDate::currentDate().year());
 
     void insert(const QString& time, const QString& v0, const QString& u1 = {}, const QString& u2 = {})
@@ -116,7 +100,6 @@ private slots:
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(QDir::setCurrent(dir));
         m_layout = SLineLayout();
-        m_parent.reloads = 0;
     }
 
     void opensOnThisYear()
@@ -239,6 +222,7 @@ private slots:
         QFETCH(QString, text);
         seed();
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        QSignalSpy reloads(&dlg, &CShowAllDataDlg::localReadingsDeleted);
         settled(dlg);
         selectRows(dlg.list(), rows);
         // Cancel changes nothing.
@@ -249,7 +233,7 @@ private slots:
             QCOMPARE(answerer.titles, QStringList({""}));
         }
         QCOMPARE(dlg.list().GetItemCount(), 4);
-        QCOMPARE(m_parent.reloads, 0);
+        QCOMPARE(reloads.count(), 0);
         // OK deletes, reloads the main window's list and searches again without the keyword.
         dlg.keywordField()->setText("zzz");
         selectRows(dlg.list(), rows);
@@ -259,7 +243,7 @@ private slots:
             settled(dlg);
         }
         QCOMPARE(dlg.list().GetItemCount(), 4 - rows.size());
-        QCOMPARE(m_parent.reloads, 1);
+        QCOMPARE(reloads.count(), 1);
         CCellTable cells;
         int count = 0;
         QCOMPARE(SearchReadings(dlg.db(), "1990-01-01", "2100-01-01", {}, cells, &count), 0);
@@ -283,6 +267,7 @@ private slots:
             QCOMPARE(DbExec("COMMIT", db.get()), 0);
         }
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        QSignalSpy reloads(&dlg, &CShowAllDataDlg::localReadingsDeleted);
         settled(dlg);
         QCOMPARE(dlg.list().GetItemCount(), 3000);
         dlg.list().selectAll();
@@ -294,11 +279,77 @@ private slots:
         const QStringList lines = answerer.texts.first().split('\n');
         QCOMPARE(lines.size(), 2 + CShowAllDataDlg::kConfirmListed + 1);
         QCOMPARE(lines[2], QString("1,,"));
-        QCOMPARE(lines.last(), QString::fromUtf8("… and 2979 more"));
+        QCOMPARE(lines.last(), QString::fromUtf8("… and 2,979 more")); // grouped as the language groups
         settled(dlg);
         QCOMPARE(dlg.list().GetItemCount(), 1);
         QCOMPARE(dlg.list().GetItemText(0, 1), QString("0"));
-        QCOMPARE(m_parent.reloads, 1);
+        QCOMPARE(reloads.count(), 1);
+    }
+
+    // The keyboard alone: Delete in the list deletes the selected readings after
+    // the usual confirmation, and Alt + a letter presses each toolbar button.
+    void deleteByKeyboard()
+    {
+        seed();
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        dlg.show();
+        dlg.activateWindow(); // keys go to the active window
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        settled(dlg);
+        selectRows(dlg.list(), {1});
+        dlg.list().setFocus();
+        {
+            CModalAnswerer answerer(QMessageBox::Cancel);
+            QTest::keyClick(&dlg.list(), Qt::Key_Delete);
+            QCOMPARE(answerer.texts.size(), 1);
+            QVERIFY(answerer.texts.first().contains("b\nbb\nbc"));
+        }
+        settled(dlg);
+        QCOMPARE(dlg.list().GetItemCount(), 4);
+        {
+            CModalAnswerer answerer(QMessageBox::Ok);
+            QTest::keyClick(&dlg.list(), Qt::Key_Delete);
+            QCOMPARE(answerer.texts.size(), 1);
+            settled(dlg);
+        }
+        QCOMPARE(column(dlg.list(), 1), QStringList({"a", "secret", "d"}));
+        // Delete in the keyword field deletes a character, not a reading.
+        dlg.keywordField()->setText("ab");
+        dlg.keywordField()->setFocus();
+        dlg.keywordField()->setCursorPosition(0);
+        selectRows(dlg.list(), {0});
+        QTest::keyClick(dlg.keywordField(), Qt::Key_Delete);
+        QCOMPARE(dlg.keywordField()->text(), QString("b"));
+        settled(dlg);
+        QCOMPARE(dlg.list().GetItemCount(), 3);
+    }
+    void toolbarByKeyboard_data()
+    {
+        QTest::addColumn<char>("letter");
+        QTest::addColumn<int>("command");
+        QTest::newRow("Export") << 'E' << Cmd::kExport;
+        QTest::newRow("Delete") << 'D' << Cmd::kDelete;
+        QTest::newRow("Refresh") << 'F' << Cmd::kRefresh;
+        QTest::newRow("Exit") << 'X' << Cmd::kExit;
+    }
+    void toolbarByKeyboard()
+    {
+        QFETCH(char, letter);
+        QFETCH(int, command);
+        seed();
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        dlg.show();
+        dlg.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        settled(dlg);
+        QSignalSpy pressed(dlg.toolbar(), &CToolBarEx::commandTriggered);
+        CModalAnswerer answerer; // the save dialog is cancelled, "Unselected" answered
+        QTest::keyClick(&dlg.list(), Qt::Key(letter), Qt::AltModifier);
+        QTRY_COMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().first().toInt(), command);
+        QVERIFY(dlg.toolbar()->buttonTip(command).contains(QString("Alt+") + letter));
+        settled(dlg);
+        QCOMPARE(dlg.isVisible(), command != Cmd::kExit);
     }
 
     void deleteWithoutSelection()

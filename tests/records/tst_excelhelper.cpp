@@ -148,9 +148,9 @@ private slots:
         ExcelHelper writer;
         writer.NewSingleSheetWorkbook("t");
         QList<int> seen;
-        const int rows = FillSheetFromList(table, writer, [&](int done, int total) {
-            seen << done;
-            return total == 3;
+        const int rows = FillSheetFromList(table, writer, [&](const SExportProgress& p) {
+            seen << p.done;
+            return p.total == 3;
         });
         QCOMPARE(rows, 3);
         QCOMPARE(seen.last(), 3);
@@ -175,13 +175,15 @@ private slots:
         ExcelHelper writer;
         writer.NewWorkbook();
         int calls = 0;
-        QCOMPARE(FillSheetFromList(table, writer, [&](int done, int) { return ++calls < 3 && done < 5000; }),
+        QCOMPARE(FillSheetFromList(table, writer,
+                                   [&](const SExportProgress& p) { return ++calls < 3 && p.done < 5000; }),
                  -1);
         QCOMPARE(calls, 3);
         QVERIFY(writer.workbook().formats().empty());
 
         QString error;
-        QVERIFY(!WriteWorkbook(table, "t", path("stopped.xls"), &error, [](int, int) { return false; }));
+        QVERIFY(!WriteWorkbook(table, "t", path("stopped.xls"), &error,
+                               [](const SExportProgress&) { return false; }));
         QVERIFY(error.isEmpty());
         QVERIFY(!QFile::exists(path("stopped.xls")));
     }
@@ -194,7 +196,7 @@ private slots:
         table.generatedRows = ExcelHelper::kMaxDataRows + 1;
         QString error;
         QVERIFY(!WriteWorkbook(table, "t", path("toolong.xls"), &error));
-        QVERIFY(error.contains("65534"));
+        QVERIFY(error.contains(QLocale().toString(65534)));
         QVERIFY(!QFile::exists(path("toolong.xls")));
         QVERIFY(ExportRowLimitMessage(ExcelHelper::kMaxDataRows).isEmpty());
     }
@@ -336,10 +338,12 @@ private slots:
         const int xls = int(EExportFormat::Xls), xlsx = int(EExportFormat::Xlsx),
                   csv = int(EExportFormat::Csv);
         QTest::newRow(".xls full") << xls << 65534 << "";
-        QTest::newRow(".xls one more") << xls << 65535 << "(*.xlsx) holds up to 1048574 rows";
+        // Counts as the interface language writes them ("1,048,574" in English).
+        const QString most = QLocale().toString(1048574);
+        QTest::newRow(".xls one more") << xls << 65535 << "(*.xlsx) holds up to " + most + " rows";
         QTest::newRow(".xls beyond .xlsx") << xls << 1048575 << "Export it as CSV";
         QTest::newRow(".xlsx full") << xlsx << 1048574 << "";
-        QTest::newRow(".xlsx one more") << xlsx << 1048575 << "at most 1048574 rows";
+        QTest::newRow(".xlsx one more") << xlsx << 1048575 << "at most " + most + " rows";
         QTest::newRow(".csv") << csv << std::numeric_limits<int>::max() << "";
     }
     void rowLimits()
@@ -366,7 +370,7 @@ private slots:
         table.generatedRows = ExportMaxRows(EExportFormat::Xlsx) + 1;
         QString error;
         QVERIFY(!WriteExport(EExportFormat::Xlsx, table, "t", path("toolong.xlsx"), &error));
-        QVERIFY(error.contains("1048574"));
+        QVERIFY(error.contains(QLocale().toString(1048574)));
         QCOMPARE(reads, 0);
         QVERIFY(!QFile::exists(path("toolong.xlsx")));
     }
@@ -390,7 +394,7 @@ private slots:
         table.generator = [](int row, int column) { return QString::number(row * 2 + column); };
 
         int calls = 0;
-        auto stopAtThird = [&](int done, int total) { return ++calls < 3 && done <= total; };
+        auto stopAtThird = [&](const SExportProgress& p) { return ++calls < 3 && p.done <= p.total; };
         QString error = "x";
         const QString fresh = path("stopped" + ExportSuffix(f));
         QVERIFY(!WriteExport(f, table, "t", fresh, &error, stopAtThird));
@@ -404,7 +408,8 @@ private slots:
             QVERIFY(file.open(QIODevice::WriteOnly));
             file.write("old contents");
         }
-        QVERIFY(!WriteExport(f, table, "t", old, &error, [](int done, int) { return done < 2000; }));
+        QVERIFY(
+            !WriteExport(f, table, "t", old, &error, [](const SExportProgress& p) { return p.done < 2000; }));
         QFile kept(old);
         QVERIFY(kept.open(QIODevice::ReadOnly));
         QCOMPARE(kept.readAll(), QByteArray("old contents"));
@@ -416,7 +421,9 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
-    // The progress reaches the end, in order, and the file is complete.
+    // The progress reaches the end, in order, and the file is complete: the rows
+    // first, then the workbook's closing as a step of its own (a CSV file has
+    // none), ending only once the file is written.
     void progressToTheEnd_data() { stopsAndFailures_data(); }
     void progressToTheEnd()
     {
@@ -426,16 +433,34 @@ private slots:
         table.headers = {"a"};
         table.generatedRows = 5000;
         table.generator = [](int row, int) { return QString::number(row); };
-        QList<int> seen;
+        QList<int> rows;
+        QList<int> closing;
         QString error;
-        QVERIFY(WriteExport(f, table, "t", path("whole" + ExportSuffix(f)), &error, [&](int done, int total) {
-            seen << done;
-            return total == 5000;
+        const QString file = path("whole" + ExportSuffix(f));
+        QVERIFY(WriteExport(f, table, "t", file, &error, [&](const SExportProgress& p) {
+            if (p.phase == SExportProgress::Rows) {
+                if (!closing.isEmpty())
+                    return false; // rows after the closing began: out of order
+                rows << p.done;
+                return p.total == 5000;
+            }
+            closing << p.done;
+            return p.total == SExportProgress::kClosingSteps;
         }));
         QVERIFY(error.isEmpty());
-        QCOMPARE(seen.last(), 5000);
-        QVERIFY(std::is_sorted(seen.begin(), seen.end()));
-        QVERIFY(QFileInfo(path("whole" + ExportSuffix(f))).size() > 5000);
+        QCOMPARE(rows.last(), 5000);
+        QVERIFY(std::is_sorted(rows.begin(), rows.end()));
+        if (f == EExportFormat::Csv) {
+            QVERIFY(closing.isEmpty());
+        } else {
+            QVERIFY(closing.size() >= 2);
+            QCOMPARE(closing.first(), 0);
+            QCOMPARE(closing.last(), int(SExportProgress::kClosingSteps));
+            QVERIFY(std::is_sorted(closing.begin(), closing.end()));
+            // Full only at the end: the one step at its end is the last one.
+            QCOMPARE(closing.count(SExportProgress::kClosingSteps), 1);
+        }
+        QVERIFY(QFileInfo(file).size() > 5000);
     }
 };
 

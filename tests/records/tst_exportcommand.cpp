@@ -53,6 +53,7 @@ class TestExportCommand : public QObject
 
     QTemporaryDir m_dir;
     CVectorTable m_table;
+    QTranslator m_english;
     const QString m_title = QStringLiteral("保存数据(2024-01-01到2024-03-31)");
 
     QByteArray contents(const QString& path)
@@ -64,6 +65,10 @@ class TestExportCommand : public QObject
 private slots:
     void initTestCase()
     {
+        // The English texts with their plural forms, numbers as English writes them.
+        QVERIFY(m_english.load(":/i18n/tarelog_en"));
+        QCoreApplication::installTranslator(&m_english);
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         m_table.headers = {"序号", "毛重"};
         m_table.rows = {{"1", "0012"}, {"2", "13.5"}};
     }
@@ -182,6 +187,51 @@ private slots:
         QVERIFY(script.errors.isEmpty());
     }
 
+    // Texts longer than a cell holds are cut in the workbooks, and the finishing
+    // question says how many; a CSV file keeps them whole and says nothing.
+    void cutCellsAreCounted_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<int>("cut");
+        QTest::newRow(".xls") << "Excel 97-2003 workbook (*.xls)"
+                              << ".xls" << 3;
+        QTest::newRow(".xlsx") << "Excel workbook (*.xlsx)"
+                               << ".xlsx" << 3;
+        QTest::newRow(".csv") << "CSV (*.csv)"
+                              << ".csv" << 0;
+    }
+    void cutCellsAreCounted()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, suffix);
+        QFETCH(int, cut);
+        CVectorTable table;
+        table.headers = {"Id", "Text", "N"};
+        table.rows = {{"1", QString(40000, u'x'), "1"},
+                      {"2", QString(32767, u'y'), "2"}, // as much as a cell holds: whole
+                      {"3", QString(32768, u'z'), QString(33000, u'9')},
+                      {"4", "short", "4"}};
+        SScript script;
+        script.chosenPath = m_dir.filePath("cut" + suffix);
+        script.chosenFilter = filter;
+        QCOMPARE(ExportListToExcel(nullptr, table, m_title, script.hooks()), 1);
+        QCOMPARE(script.questions.size(), 1);
+        const QString question = script.questions.first();
+        QVERIFY2(question.endsWith(QStringLiteral("导出报表保存于") +
+                                   QDir::toNativeSeparators(script.chosenPath) + "是否打开?"),
+                 qPrintable(question));
+        if (cut == 0) {
+            QVERIFY(question.startsWith(QStringLiteral("导出报表保存于")));
+        } else {
+            QVERIFY2(question.startsWith(QString("%1 cells were longer than a cell holds and were cut to %2 "
+                                                 "characters.\n\n")
+                                             .arg(cut)
+                                             .arg(QLocale().toString(32767))),
+                     qPrintable(question));
+        }
+    }
+
     // The operator wants the file opened and the system has no program for it: said so.
     void noProgramToOpenIsSaid()
     {
@@ -290,8 +340,8 @@ private slots:
         const auto files = [&] { return QDir(folder).entryList(QDir::Files | QDir::Hidden); };
 
         QString error = "unset";
-        QVERIFY(
-            !WriteExport(format, table, m_title, path, &error, [](int done, int) { return done < 1024; }));
+        QVERIFY(!WriteExport(format, table, m_title, path, &error,
+                             [](const SExportProgress& p) { return p.done < 1024; }));
         QVERIFY(error.isEmpty());
         const QStringList name{QFileInfo(path).fileName()};
         QCOMPARE(files(), existing ? name : QStringList{});
@@ -346,7 +396,7 @@ private slots:
         }
         QVERIFY(script.questions.isEmpty());
         QCOMPARE(script.errors.size(), 1);
-        QVERIFY(script.errors.first().contains(QString::number(rows)));
+        QVERIFY(script.errors.first().contains(QLocale().toString(rows)));
         QCOMPARE(script.errors.first().contains("*.xlsx"), filter.contains("*.xls)"));
     }
 };

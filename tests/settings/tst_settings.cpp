@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "serial/RequestCommand.h"
 #include "settings/Language.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
@@ -16,6 +17,61 @@ class TestSettings : public QObject
 
 private slots:
     void init() { ++m_run; }
+
+    // The request command as a line of the file spells it, written by hand or by
+    // the program: each form the documentation shows arrives as written, ready
+    // for the command's decoder (the INI reader alone drops \e).
+    void requestCommandAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("\\e by hand") << QByteArray(R"(ScaleRequest=\eP)") << R"(\eP)" << QByteArray("\x1BP");
+        QTest::newRow("\\x1B by hand")
+            << QByteArray(R"(ScaleRequest=\x1BP)") << R"(\x1BP)" << QByteArray("\x1BP");
+        QTest::newRow("\\r\\n by hand")
+            << QByteArray(R"(ScaleRequest=SI\r\n)") << R"(SI\r\n)" << QByteArray("SI\r\n");
+        QTest::newRow("in quotes, spaced")
+            << QByteArray(R"(ScaleRequest = "\eP" )") << R"(\eP)" << QByteArray("\x1BP");
+        QTest::newRow("as the program writes it")
+            << QByteArray(R"(ScaleRequest=\\eP)") << R"(\eP)" << QByteArray("\x1BP");
+        QTest::newRow("a comma") << QByteArray(R"(ScaleRequest=P,Q\r)") << R"(P,Q\r)" << QByteArray("P,Q\r");
+        QTest::newRow("plain") << QByteArray("ScaleRequest=W") << "W" << QByteArray("W");
+    }
+    void requestCommandAsWritten()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, command);
+        QFETCH(QByteArray, bytes);
+        {
+            QFile file(iniPath());
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("[SET]\nLanguage=1033\n" + line +
+                       "\nScaleRequestInterval=5\n[Other]\nScaleRequest=X\n");
+        }
+        CSettingsStore store(iniPath());
+        const SRequestSetting request = LoadRequestSetting(store);
+        QCOMPARE(request.command, command);
+        QCOMPARE(request.intervalSeconds, 5);
+        QCOMPARE(DecodeRequestCommand(request.command).bytes, bytes);
+    }
+    // What the program stores it reads back the same, whatever the command holds.
+    void requestCommandRoundTrips_data()
+    {
+        QTest::addColumn<QString>("command");
+        for (const char* c : {R"(\eP)", R"(SI\r\n)", R"(say "hi"\r)", R"( P, Q; R = S )", R"(\\)", ""})
+            QTest::newRow(c) << QString(c);
+    }
+    void requestCommandRoundTrips()
+    {
+        QFETCH(QString, command);
+        {
+            CSettingsStore store(iniPath());
+            SaveRequestSetting(store, {command, 3});
+        }
+        CSettingsStore store(iniPath());
+        QCOMPARE(LoadRequestSetting(store), (SRequestSetting{command, 3}));
+    }
 
     void emptyStoreGivesDefaults()
     {

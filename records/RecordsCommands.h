@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+// The records browser's toolbar commands; tests find its buttons by them.
+namespace Cmd {
+inline constexpr int kExport = 40005;
+inline constexpr int kDelete = 40004;
+inline constexpr int kRefresh = 40014;
+inline constexpr int kExit = 40019;
+} // namespace Cmd
