@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ExportCommandLine.h"
 #include "app/ProductCommand.h"
 #include "app/ReportCommand.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
 #include "store/Products.h"
 #include "store/Readings.h"
 
@@ -81,6 +84,11 @@ class TestLotCommands : public QObject
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The settings of the commands (CSettingsStore's own file) live in the test's folder.
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.filePath("config"));
+    }
     void init()
     {
         const QString dir = m_dir.filePath(QString::number(++m_case));
@@ -246,6 +254,47 @@ private slots:
         QCOMPARE(report(args, &out, &err, lotParameter), rc);
         QVERIFY(out.isEmpty());
         QVERIFY2(!err.isEmpty(), "a refusal says why");
+    }
+
+    // The export shows each reading's product, net and zone when they are turned on, and not otherwise.
+    void exportShowsFillingColumns_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("off") << false;
+        QTest::newRow("on") << true;
+    }
+    void exportShowsFillingColumns()
+    {
+        QFETCH(bool, shown);
+        fillLots();
+        {
+            CSettingsStore store;
+            store.WriteProfileInt(Keys::kSection, Keys::kShowFilling, shown ? 1 : 0);
+            store.WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
+        }
+        QString out, err;
+        QCOMPARE(run(&RunExportCommand,
+                     {"--from", "2024-05-06", "--to", "2024-05-08", "--language", "1033", "out.csv"}, &out,
+                     &err),
+                 0);
+        QFile csv("out.csv");
+        QVERIFY(csv.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(csv.readAll()).split(QRegularExpression("\r?\n"));
+        const QString heading =
+            *std::find_if(lines.begin(), lines.end(), [](const QString& l) { return l.contains("Batch"); });
+        QCOMPARE(heading.contains("Product") && heading.contains("Net") && heading.contains("Zone"), shown);
+        const auto line = [&](const QString& part) {
+            const auto it =
+                std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(part); });
+            return it == lines.end() ? QString() : *it;
+        };
+        const QString shortPack = line("480.5");
+        QVERIFY2(!shortPack.isEmpty(), qPrintable(lines.join('\n')));
+        QCOMPARE(shortPack.contains("Coffee") && shortPack.contains("T1"), shown);
+        // A reading without a product has empty cells there.
+        const QString plain = line("250.0");
+        QVERIFY(!plain.isEmpty());
+        QVERIFY(!plain.contains("Coffee") && !plain.contains("OK"));
     }
 
     void reportPdfReadsBack()
