@@ -176,6 +176,32 @@ private slots:
         QVERIFY2(dlg->liveCheck()->lotText().contains(": 1 pack"), qPrintable(dlg->liveCheck()->lotText()));
     }
 
+    // A scale that streams its weight: the live check sits below the live
+    // read-out, the list below both, and each goes when it is not needed.
+    void besideTheLiveReadout()
+    {
+        SCaptureSetting capture;
+        capture.mode = SCaptureSetting::StableLoad;
+        SaveCaptureSetting(*m_store, capture);
+        m_store->WriteProfileString(Keys::kSection, Keys::kProduct, "Coffee");
+        auto dlg = makeWindow();
+        QWidget* readout = dlg->liveReadout();
+        QWidget* band = dlg->liveCheckBand();
+        QVERIFY(readout->isVisible());
+        QVERIFY(band->isVisible());
+        QCOMPARE(band->y(), readout->geometry().bottom() + 1);
+        QCOMPARE(dlg->list().y(), band->geometry().bottom() + 1);
+        QVERIFY(dlg->ChooseProduct(QString()));
+        QCOMPARE(dlg->list().y(), readout->geometry().bottom() + 1);
+        QVERIFY(dlg->ChooseProduct("Coffee"));
+        QCOMPARE(dlg->list().y(), band->geometry().bottom() + 1);
+        // A resize keeps them in order.
+        dlg->resize(dlg->width() + 200, dlg->height() + 100);
+        QTRY_COMPARE(band->width(), dlg->width());
+        QCOMPARE(band->y(), readout->geometry().bottom() + 1);
+        QCOMPARE(dlg->list().y(), band->geometry().bottom() + 1);
+    }
+
     // The browser's selection is a lot of its own: the product most of the
     // selected readings have, those readings only.
     void selectionInTheBrowser()
