@@ -195,6 +195,7 @@ void FillHistogram(QChart* chart, const SLotData& lot)
         outline->append(right, h.counts.back());
         outline->append(right, 0);
         auto* area = new QAreaSeries(outline);
+        outline->setParent(area); // an area series does not own its line
         area->setName(tr("Packs"));
         area->setColor(QColor(0x7A, 0xA6, 0xD6));
         area->setBorderColor(QColor(0x2A, 0x6B, 0xB5));
