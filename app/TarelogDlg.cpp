@@ -1099,6 +1099,7 @@ void CTarelogDlg::reloadProducts()
     const QString current = m_liveLot.product().name;
     m_productChoice->clear();
     m_productMenu->clear();
+    qDeleteAll(m_productMenu->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
     auto* group = new QActionGroup(m_productMenu);
     const auto addChoice = [&](const QString& text, const QString& name) {
         m_productChoice->addItem(text, name);
