@@ -258,9 +258,13 @@ int main(int argc, char* argv[])
         QStringLiteral("fill"),
         tr("A packing line: every net near KG (a little above on average, now and then short), no tare."),
         tr("KG"));
+    const QCommandLineOption waitOption(
+        QStringLiteral("wait-listener"),
+        tr("Count the first interval from when a listener opens the device, not from the start (a "
+           "real scale does not wait; a script that starts both at once may want it to)."));
     parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
                        logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption,
-                       fillOption});
+                       fillOption, waitOption});
     parser.process(app);
 
     bool ok = true;
@@ -384,7 +388,11 @@ int main(int argc, char* argv[])
         return 0;
     }
 
-    // The first weighing comes one interval after start, time enough to connect.
+    // The first weighing comes one interval after start, time enough to connect;
+    // with --wait-listener one interval after the listener came.
+    if (parser.isSet(waitOption))
+        while (!g_stop && !line.listened())
+            sleepUntil(addNanos(monotonicNow(), 20000000LL));
     const bool printsByItself = interval > 0;
     timespec nextBurst = addNanos(monotonicNow(), interval * 1000000LL);
     bool stopped = false; // XOFF from the listener

@@ -152,7 +152,7 @@ void TestConnectOption::sevenBitScale()
     QProcess scale;
     scale.start(qEnvironmentVariable("TARELOG_BINARY_DIR") + QStringLiteral("/tools/tarelog-sim"),
                 {"--format", "net", "--framing", "7E1", "--interval", "1000", "--count", "2", "--seed", "5",
-                 "--link", link, "--log", log});
+                 "--link", link, "--log", log, "--wait-listener"});
     QVERIFY(scale.waitForReadyRead(20000));
 
     QProcess p;

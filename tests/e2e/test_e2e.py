@@ -42,8 +42,9 @@ def wait_for(predicate, seconds, what):
     fail("timed out waiting for " + what)
 
 
+# The first ticket 1.5 s after the program has the line open, however long its start takes.
 scale = subprocess.Popen([simulator, "--format", "ticket", "--interval", "1500", "--count", str(BURSTS),
-                          "--seed", "7", "--log", log, "--link", link],
+                          "--seed", "7", "--log", log, "--link", link, "--wait-listener"],
                          stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env, cwd=work)
 wait_for(lambda: os.path.exists(link), 10, "the virtual scale's link")
 program = subprocess.Popen([tarelog, "--connect", link, "--baud", "9600"], cwd=work, env=env,

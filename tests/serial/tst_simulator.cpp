@@ -11,7 +11,9 @@
 #include <QTest>
 
 #include <atomic>
+#include <fcntl.h>
 #include <mutex>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +76,7 @@ private slots:
     void sevenBitScaleThroughThePort_data();
     void sevenBitScaleThroughThePort();
     void stopsOnTerminate();
+    void waitsForItsListener();
     void answersWhenAsked();
     void askingOptionsChecked_data();
     void askingOptionsChecked();
@@ -278,6 +281,37 @@ void TestSimulator::stopsOnTerminate()
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QCOMPARE(sim.exitCode(), 0);
     QVERIFY(!QFileInfo(link).isSymLink());
+}
+
+// With --wait-listener the first interval runs from when the device is opened:
+// nothing is printed while nobody listens, the weighing comes once someone does.
+void TestSimulator::waitsForItsListener()
+{
+    QTemporaryDir dir;
+    const QString link = dir.filePath(QStringLiteral("scale"));
+    const QString log = dir.filePath(QStringLiteral("printed.bin"));
+    QProcess sim;
+    sim.start(simulatorPath(), {"--interval", "100", "--count", "1", "--format", "net", "--baud", "115200",
+                                "--link", link, "--log", log, "--wait-listener"});
+    QVERIFY(sim.waitForReadyRead(10000));
+    QTest::qWait(1000); // ten intervals with nobody listening
+    QCOMPARE(QFileInfo(log).size(), 0);
+    const int fd = ::open(QFile::encodeName(link).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    QVERIFY(fd >= 0);
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            char buffer[256];
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n > 0)
+                got.append(buffer, n);
+            return got.endsWith("\r\n");
+        }(),
+        10000);
+    ::close(fd);
+    QVERIFY2(got.startsWith("NET "), got.constData());
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 // A scale that prints only when asked: one weighing per request, whole, and
