@@ -64,6 +64,12 @@ SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool w
             c.numberColumns << false;
         }
     }
+    if (layout.showFilling) {
+        const QStringList headings = FillingHeadings();
+        c.headings << headings;
+        c.resultColumns.insert(c.resultColumns.end(), {ColProduct, ColNet, ColZone});
+        c.numberColumns << false << true << false;
+    }
     if (layout.showSavedAt) {
         c.headings << SavedAtHeading();
         c.resultColumns.push_back(ColAddTime);
@@ -89,6 +95,13 @@ SServerNoteTexts ServerNoteTexts()
 {
     return {QCoreApplication::translate("CShowAllDataDlg", "Set aside: %1"),
             QCoreApplication::translate("CShowAllDataDlg", "Deleted on the server %1")};
+}
+
+QStringList FillingHeadings()
+{
+    return {QCoreApplication::translate("CShowAllDataDlg", "Product"),
+            QCoreApplication::translate("CShowAllDataDlg", "Net"),
+            QCoreApplication::translate("CShowAllDataDlg", "Zone")};
 }
 
 QString SavedAtHeading()

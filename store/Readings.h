@@ -16,7 +16,10 @@ enum EReadingColumn : int
     ColUserVar1 = 11, // UserVar1 .. UserVar5 are 11 .. 15
     ColRemark = 16,
     ColAddTime = 17, // after the others, so their places stay
-    ReadingColumnCount = 18
+    ColProduct = 18, // filling control: product, net and zone (empty without a product)
+    ColNet = 19,
+    ColZone = 20,
+    ReadingColumnCount = 21
 };
 
 // "%04d-%02d-%02d"
@@ -33,7 +36,13 @@ const char* ReadingRowColumns();
 // followed by a character above every one a timestamp holds (a prefix match).
 QString DayAfter(const QString& day);
 
+// Makes the table where missing, and gives a table of an earlier version the
+// filling-control columns Product, Net and Zone (empty text in its rows).
 int CreateReadingsTable(CDbConnection* db);
+// Whether the file's table has the filling-control columns (a file that could
+// not be brought up to date, being read-only, has not: its rows read as
+// without a product).
+bool HasFillingColumns(CDbConnection* db);
 // id (when given) receives the new row's ID.
 int InsertReading(CDbConnection* db, const SReading& reading, qint64* id = nullptr);
 // Rows stamped on the given local day (today for the main list), ascending ID.

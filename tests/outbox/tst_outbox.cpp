@@ -305,6 +305,16 @@ private slots:
                                                             {"G (2)", "12.5kg"}}));
         QCOMPARE(o.value("numbers").toObject(), QJsonObject({{"G", 12.5}, {"Tare", -0.5}}));
         QCOMPARE(o.value("parameters").toObject(), QJsonObject({{"Batch", "Lot 12"}, {"Operator", "Ann"}}));
+        QVERIFY(!o.contains("product") && !o.contains("net") && !o.contains("zone")); // no product chosen
+
+        // Checked against a product: its name, the net as a number and the zone.
+        r.reading.product = QStringLiteral("Coffee 500 g");
+        r.reading.net = QStringLiteral(" 497.20");
+        r.reading.zone = QStringLiteral("T1");
+        const QJsonObject checked = ReadingJsonObject(r, c);
+        QCOMPARE(checked.value("product").toString(), QStringLiteral("Coffee 500 g"));
+        QCOMPARE(checked.value("net").toDouble(), 497.2);
+        QCOMPARE(checked.value("zone").toString(), QStringLiteral("T1"));
     }
 
     // MQTT, against a real broker: every reading once and in order on
