@@ -6,6 +6,7 @@
 #include "settings/ServerSettings.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "store/Products.h"
 
 #include <QApplication>
 #include <QDir>
@@ -192,7 +193,35 @@ namespace {
 // The demo runs in a folder of its own, with its own settings and database, so
 // that trying the program leaves the operator's readings alone; a virtual scale
 // prints a weighing every two seconds.
-bool prepareDemo(QProcess& scale, bool requestOnly, bool stream, QString& port, QString& error)
+// The demo's product: 25 kg sacks, the weight in the ticket's net line, the
+// limits from the legal table. Made when the demo has no product of that name.
+constexpr int kDemoFillKg = 25;
+
+bool prepareDemoProduct(const QString& name, QString& error)
+{
+    DbConnection db = DbOpen(QStringLiteral("Tarelog.db"));
+    bool found = false;
+    SProduct product;
+    if (!db || CreateProductsTable(db.get()) != 0 || SelectProduct(db.get(), name, &product, &found) != 0) {
+        error = QStringLiteral("cannot make the demo product in Tarelog.db");
+        return false;
+    }
+    if (found)
+        return true;
+    product.name = name;
+    product.code = QStringLiteral("DEMO-25");
+    product.nominal = kDemoFillKg;
+    product.unit = QStringLiteral("kg");
+    product.slot = 5; // after the shop line: Date, Time, G, T, N
+    if (SaveProduct(db.get(), product) != 0) {
+        error = QStringLiteral("cannot make the demo product: %1").arg(DbLastError(db.get()));
+        return false;
+    }
+    return true;
+}
+
+bool prepareDemo(QProcess& scale, bool requestOnly, bool stream, const QString& product, QString& port,
+                 QString& error)
 {
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                         QStringLiteral("/Tarelog/demo");
@@ -246,6 +275,12 @@ bool prepareDemo(QProcess& scale, bool requestOnly, bool stream, QString& port, 
     if (stream)
         arguments = {QStringLiteral("--stream"), QStringLiteral("10"), QStringLiteral("--stream-format"),
                      QStringLiteral("marker")};
+    if (!product.isEmpty()) {
+        // The demo packs near the demo product's quantity.
+        if (!stream && !prepareDemoProduct(product, error))
+            return false;
+        arguments << QStringLiteral("--fill") << QString::number(kDemoFillKg);
+    }
     scale.setArguments(arguments);
     scale.start();
     if (!scale.waitForStarted(5000) || !scale.waitForReadyRead(5000)) {
@@ -264,7 +299,8 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
     QProcess demoScale;
     if (options.demo) {
         QString error;
-        if (!prepareDemo(demoScale, options.requestOnly, options.stream, options.connectPort, error)) {
+        if (!prepareDemo(demoScale, options.requestOnly, options.stream, options.product.value_or(QString()),
+                         options.connectPort, error)) {
             std::fprintf(stderr, "tarelog: --demo: %s\n", qPrintable(error));
             return 1;
         }
@@ -280,6 +316,10 @@ int CTarelogApp::InitInstance(const SStartOptions& startOptions)
         capture.mode = *options.captureMode;
         SaveCaptureSetting(store, capture);
     }
+
+    // --product is stored, so the next start checks against it too.
+    if (options.product)
+        store.WriteProfileString(Keys::kSection, Keys::kProduct, *options.product);
 
     CTarelogDlg::SOptions dlgOptions;
     dlgOptions.language = language;

@@ -33,6 +33,8 @@ public:
         std::optional<QString> mqtt;
         std::optional<QString> webhook;
         std::optional<QString> http;
+        // --product: the product the readings are checked against, stored as Product.
+        std::optional<QString> product;
     };
 
     // Returns the process exit code.

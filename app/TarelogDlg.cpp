@@ -20,6 +20,9 @@
 #include "integrity/SettingChanges.h"
 #include "outbox/MqttWay.h"
 #include "outbox/WebhookWay.h"
+#include "quality/LiveCheckPanel.h"
+#include "quality/ProductsDlg.h"
+#include "quality/StatisticsDlg.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
@@ -36,12 +39,15 @@
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
 #include "store/AuditTrail.h"
+#include "store/Products.h"
 #include "store/Readings.h"
 #include "store/Seals.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QCompleter>
 #include <QDate>
 #include <QFileInfo>
@@ -54,10 +60,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -235,6 +243,13 @@ void CTarelogDlg::setUp()
     m_anchors.AddControl(m_status, 0, 100, 100, 0);
     m_capture = LoadCaptureSetting(m_store);
     applyCapture();
+    // 12. Filling control: the product chosen last, checked at each reading.
+    createLiveCheck();
+    m_lotParameter = m_store.GetProfileInt(Keys::kSection, Keys::kLotParameter, 0);
+    const QString storedProduct = m_store.GetProfileString(Keys::kSection, Keys::kProduct);
+    if (!storedProduct.isEmpty() && !ChooseProduct(storedProduct))
+        std::fprintf(stderr, "tarelog: the product \"%s\" is not in Tarelog.db; readings are not checked\n",
+                     qPrintable(storedProduct));
     setMinimumWidth(kMinimumWidth);
     // Tab goes in reading order: the toolbar's buttons, the parameter fields, the list.
     QList<QWidget*> order;
@@ -331,6 +346,7 @@ void CTarelogDlg::applyCapture()
         m_anchors.Resize(width(), height());
     }
     m_livePanel->setVisible(stable);
+    placeLiveCheck();
     showLiveSample();
 }
 
@@ -513,6 +529,9 @@ void CTarelogDlg::BuildColumns()
         m_paramFields[k]->setEditText(QString());
         m_list->InsertColumn(m_list->GetHeaderItemCount(), name, kSlotColumnWidth);
     }
+    if (layout.showFilling)
+        for (const QString& heading : FillingHeadings())
+            m_list->InsertColumn(m_list->GetHeaderItemCount(), heading, kSlotColumnWidth);
     if (layout.showSavedAt)
         m_list->InsertColumn(m_list->GetHeaderItemCount(), SavedAtHeading(), kSavedAtColumnWidth,
                              QString::fromUtf16(kTimestampSample));
@@ -549,7 +568,8 @@ void CTarelogDlg::FillTodayList()
         std::array<QString, 6> userVar;
         for (int k = 1; k <= kUserParamCount; ++k)
             userVar[k] = cells.cell(r, ColUserVar1 + k - 1);
-        appendRow(layout, values, userVar, cells.cell(r, ColAddTime));
+        appendRow(layout, values, userVar, cells.cell(r, ColAddTime),
+                  {cells.cell(r, ColProduct), cells.cell(r, ColNet), cells.cell(r, ColZone)});
     }
     m_list->scrollToBottom(); // the latest readings in view, and the list follows new ones
     // "yyyy-MM-dd hh:mm:ss": today's readings show their time of day.
@@ -576,7 +596,8 @@ void CTarelogDlg::onNewDayTimer()
 }
 
 void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
-                            const std::array<QString, 6>& userVar, const QString& addTime)
+                            const std::array<QString, 6>& userVar, const QString& addTime,
+                            const std::array<QString, 3>& filling)
 {
     const int row = m_list->InsertItem(m_rowCount, QString::number(m_rowCount + 1));
     int column = 1;
@@ -585,6 +606,9 @@ void CTarelogDlg::appendRow(const SLineLayout& layout, const std::array<QString,
     for (int k = 0; k < kUserParamCount; ++k)
         if (!layout.userName[k].isEmpty())
             m_list->SetItemText(row, column++, userVar[k + 1]);
+    if (layout.showFilling)
+        for (const QString& text : filling)
+            m_list->SetItemText(row, column++, text);
     if (layout.showSavedAt)
         m_list->SetItemText(row, column, addTime);
     ++m_rowCount;
@@ -646,6 +670,18 @@ void CTarelogDlg::onReadingEnded(const SSealedBurst& burst)
 void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
 {
     ++m_settled;
+    // The live check follows every reading of the chosen product; a lot of
+    // days counts today's only (a reading replayed from an earlier run's
+    // journal belongs to its own day).
+    const QDate today = localNow().date();
+    const QDate readingDay = reading.time.isValid() ? reading.time.date() : today;
+    if (m_liveLot.active() && (m_lotParameter > 0 || readingDay == today) &&
+        m_liveLot.add(m_db.get(), reading, readingDay)) {
+        m_checkPanel->showReading(reading.net, ZoneFromCode(reading.zone));
+        showLiveLot();
+    }
+    if (m_statistics)
+        m_statistics->addReading(id, reading);
     if (localNow().date() != m_listDay) {
         FillTodayList(); // a new day began before the timer saw it
         return;
@@ -663,7 +699,8 @@ void CTarelogDlg::onReadingStored(qint64 id, const SReading& reading)
     // who scrolled up to look at earlier ones stays where they are.
     QScrollBar* scroll = m_list->verticalScrollBar();
     const bool following = scroll->value() >= scroll->maximum();
-    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar, reading.addTime);
+    appendRow(m_decoder.layoutSnapshot(), reading.lineValue, reading.userVar, reading.addTime,
+              {reading.product, reading.net, reading.zone});
     if (following)
         m_list->scrollToBottom();
     m_status->SetReadingsToday(m_rowCount, reading.addTime.mid(11));
@@ -1210,6 +1247,170 @@ void CTarelogDlg::OnRecords()
     browser.exec();
 }
 
+void CTarelogDlg::createLiveCheck()
+{
+    m_checkBand = new QFrame(this);
+    m_checkBand->setObjectName(QStringLiteral("liveCheckBand"));
+    auto* rows = new QVBoxLayout(m_checkBand);
+    rows->setContentsMargins(4, 2, 4, 2);
+    rows->setSpacing(2);
+    auto* row = new QHBoxLayout;
+    auto* label = new QLabel(tr("Product"), m_checkBand);
+    m_productChoice = new QComboBox(m_checkBand);
+    m_productChoice->setObjectName(QStringLiteral("productChoice"));
+    m_productChoice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    label->setBuddy(m_productChoice);
+    row->addWidget(label);
+    row->addWidget(m_productChoice);
+    row->addStretch(1);
+    auto* statistics = new QPushButton(tr("Statistics..."), m_checkBand);
+    statistics->setObjectName(QStringLiteral("statisticsButton"));
+    connect(statistics, &QPushButton::clicked, this, &CTarelogDlg::OnStatistics);
+    row->addWidget(statistics);
+    rows->addLayout(row);
+    m_checkPanel = new CLiveCheckPanel(m_checkBand);
+    m_checkPanel->setProductNameShown(false); // the choice above names it
+    rows->addWidget(m_checkPanel);
+    m_checkBand->setVisible(false);
+    connect(m_productChoice, &QComboBox::activated, this,
+            [this](int index) { ChooseProduct(m_productChoice->itemData(index).toString()); });
+
+    // With no product chosen the window looks as it always has: the commands
+    // live in its context menu and behind their shortcuts.
+    auto* products = new QAction(tr("Products..."), this);
+    products->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
+    connect(products, &QAction::triggered, this, &CTarelogDlg::OnProducts);
+    addAction(products);
+    m_productMenu = new QMenu(this);
+    auto* choose = new QAction(tr("Check against product"), this);
+    choose->setMenu(m_productMenu);
+    addAction(choose);
+    auto* lot = new QAction(tr("Lot statistics..."), this);
+    lot->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(lot, &QAction::triggered, this, &CTarelogDlg::OnStatistics);
+    addAction(lot);
+    reloadProducts();
+}
+
+void CTarelogDlg::reloadProducts()
+{
+    QList<SProduct> products;
+    if (m_db)
+        SelectProducts(m_db.get(), &products);
+    const QString current = m_liveLot.product().name;
+    m_productChoice->clear();
+    m_productMenu->clear();
+    qDeleteAll(m_productMenu->findChildren<QActionGroup*>(QString(), Qt::FindDirectChildrenOnly));
+    auto* group = new QActionGroup(m_productMenu);
+    const auto addChoice = [&](const QString& text, const QString& name) {
+        m_productChoice->addItem(text, name);
+        QAction* action = m_productMenu->addAction(text);
+        action->setCheckable(true);
+        action->setChecked(name == current);
+        action->setActionGroup(group);
+        connect(action, &QAction::triggered, this, [this, name] { ChooseProduct(name); });
+    };
+    addChoice(tr("(none)"), QString());
+    for (const SProduct& p : products)
+        addChoice(p.name, p.name);
+    m_productChoice->setCurrentIndex(std::max(0, m_productChoice->findData(current)));
+}
+
+bool CTarelogDlg::ChooseProduct(const QString& name)
+{
+    SProduct product;
+    if (!name.isEmpty()) {
+        bool found = false;
+        if (!m_db || SelectProduct(m_db.get(), name, &product, &found) != 0 || !found)
+            return false;
+    }
+    // Readings whose burst ends from now on are checked against it.
+    m_decoder.setProduct(product);
+    m_store.WriteProfileString(Keys::kSection, Keys::kProduct, product.name);
+    // The product decides what is stored with each reading: a new choice goes to
+    // the audit trail, made here, with --product or in the settings file.
+    if (m_db)
+        RecordSettingInForce(m_db.get(), Keys::kProduct, product.name);
+    m_liveLot.setProduct(product, m_lotParameter);
+    if (!product.isNull()) {
+        const int k = m_liveLot.lotParameter();
+        m_liveLot.load(m_db.get(),
+                       k > 0 ? m_paramFields[static_cast<size_t>(k - 1)]->currentText() : QString(),
+                       localNow().date());
+        m_checkPanel->setProduct(product, m_liveLot.limits());
+        showLiveLot();
+    }
+    reloadProducts();
+    placeLiveCheck();
+    return true;
+}
+
+void CTarelogDlg::showLiveLot()
+{
+    m_checkPanel->showLot(m_liveLot.lotValue(), m_liveLot.statistics());
+    placeLiveCheck();
+}
+
+void CTarelogDlg::placeLiveCheck()
+{
+    if (!m_checkBand)
+        return;
+    const bool shown = m_liveLot.active();
+    // The lot's lines wrap in a narrow window: the band is as high as they need.
+    QLayout* layout = m_checkBand->layout();
+    const int h =
+        layout->hasHeightForWidth() ? layout->totalHeightForWidth(width()) : m_checkBand->sizeHint().height();
+    const int shift = shown ? h : 0;
+    m_checkBand->setGeometry(0, m_livePanel->y() + m_liveShift, width(), h);
+    if (shift != m_checkShift) {
+        m_anchors.ShiftTopEdge(m_list, shift - m_checkShift);
+        m_list->setGeometry(m_list->x(), m_list->y() + shift - m_checkShift, m_list->width(),
+                            m_list->height() - (shift - m_checkShift));
+        m_checkShift = shift;
+        m_anchors.Resize(width(), height());
+    }
+    m_checkBand->setVisible(shown);
+}
+
+void CTarelogDlg::OnProducts()
+{
+    SLineLayout layout = m_decoder.layoutSnapshot();
+    CProductsDlg dlg(m_db.get(), layout, m_lotParameter, this);
+    dlg.exec();
+    if (dlg.lotParameter() != m_lotParameter) {
+        m_lotParameter = dlg.lotParameter();
+        m_store.WriteProfileInt(Keys::kSection, Keys::kLotParameter, m_lotParameter);
+    }
+    if (dlg.showFilling() != layout.showFilling) {
+        layout.showFilling = dlg.showFilling();
+        m_decoder.replaceLayout(layout);
+        SaveLayout(m_store, layout);
+        BuildColumns();
+        FillTodayList();
+    }
+    // The chosen product may have changed its limits, or be gone.
+    if (!ChooseProduct(m_liveLot.product().name))
+        ChooseProduct(QString());
+}
+
+void CTarelogDlg::OnStatistics()
+{
+    if (m_statistics) {
+        m_statistics->raise();
+        m_statistics->activateWindow();
+        return;
+    }
+    CStatisticsDlg::SOptions options;
+    options.product = m_liveLot.product().name;
+    options.lotParameter = m_lotParameter;
+    options.lotValue = m_liveLot.lotValue();
+    options.from = options.to = localNow().date();
+    options.station = m_server.stationName();
+    m_statistics = new CStatisticsDlg(m_db.get(), m_decoder.layoutSnapshot(), options, this);
+    m_statistics->setAttribute(Qt::WA_DeleteOnClose);
+    m_statistics->show();
+}
+
 void CTarelogDlg::OnLanguage(int language)
 {
     m_store.WriteProfileInt(Keys::kSection, Keys::kLanguage, language);
@@ -1311,4 +1512,5 @@ void CTarelogDlg::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     m_anchors.Resize(width(), height());
+    placeLiveCheck();
 }

@@ -9,6 +9,8 @@
 #include "controls/AnchorLayout.h"
 #include "outbox/LocalWebServer.h"
 #include "outbox/Outbox.h"
+#include "quality/LiveLot.h"
+#include "quality/StatisticsDlg.h"
 #include "serial/ComPort.h"
 #include "settings/IntegrationSettings.h"
 #include "settings/ServerSettings.h"
@@ -34,6 +36,9 @@ class CAdvertPanel;
 class CAdvertProbeThread;
 class CColumnWidthMemory;
 class CComboBoxMy;
+class CLiveCheckPanel;
+class QComboBox;
+class QMenu;
 class CMFCListCtrlEx;
 class CRHTipWnd;
 class CSettingsStore;
@@ -88,6 +93,19 @@ public:
     void OnRecords();
     void OnLanguage(int language);
     void OnAbout();
+    // Filling control: the products window (Ctrl+Shift+P), the statistics of
+    // the live lot (Ctrl+Shift+S), both also in the window's context menu.
+    void OnProducts();
+    void OnStatistics();
+    // The product the readings are checked against from now on (empty: none),
+    // stored as Product. False, changing nothing, for a name the file does not know.
+    bool ChooseProduct(const QString& name);
+    const SProduct& product() const { return m_liveLot.product(); }
+    // The live check under the parameter row: shown only while a product is chosen.
+    QWidget* liveCheckBand() const { return m_checkBand; }
+    CLiveCheckPanel* liveCheck() const { return m_checkPanel; }
+    QComboBox* productChoice() const { return m_productChoice; }
+    CStatisticsDlg* statisticsWindow() const { return m_statistics; }
     // The Weigh button and F9: the request command goes to the scale once.
     void OnRequest();
     // The integration panel: MQTT, a webhook, the local web page and API. On OK
@@ -180,7 +198,8 @@ private:
     void showPort();
     // One row in the list's column plan; the caller passes the layout it read once.
     void appendRow(const SLineLayout& layout, const std::array<QString, kSlotCount>& values,
-                   const std::array<QString, 6>& userVar, const QString& addTime);
+                   const std::array<QString, 6>& userVar, const QString& addTime,
+                   const std::array<QString, 3>& filling);
     void runCloseSequence();
     // What a reading's end changes in the window: the parameter fields, the saved
     // labels and the captions.
@@ -212,6 +231,12 @@ private:
     void applyCapture();
     void createLiveReadout();
     void showLiveSample();
+    // The live check's band, the product menu and choice, and the band's place
+    // below the read-out (the list gives it room while a product is chosen).
+    void createLiveCheck();
+    void reloadProducts();
+    void placeLiveCheck();
+    void showLiveLot();
 
     CSettingsStore& m_store;
     SOptions m_options;
@@ -251,6 +276,14 @@ private:
     QTimer m_liveTimer;
     QElapsedTimer m_liveShown;
     bool m_displayGone = false;
+    QWidget* m_checkBand = nullptr;
+    CLiveCheckPanel* m_checkPanel = nullptr;
+    QComboBox* m_productChoice = nullptr;
+    QMenu* m_productMenu = nullptr;
+    CLiveLot m_liveLot;
+    int m_lotParameter = 0; // 1..3: the operator parameter naming lots; 0: a lot is a day
+    int m_checkShift = 0;   // room the list gives the live check
+    QPointer<CStatisticsDlg> m_statistics;
     QString m_storeError;
     int m_portIndex = 0;
     int m_baudIndex = 3;

@@ -2,11 +2,16 @@
 #include "app/DecodeCommand.h"
 #include "app/ExportCommandLine.h"
 #include "app/IntegrityCommandLine.h"
+#include "app/ProductCommand.h"
+#include "app/ReportCommand.h"
 #include "app/TarelogApp.h"
 #include "outbox/LocalWebServer.h"
 #include "outbox/MqttWay.h"
 #include "outbox/WebhookWay.h"
 #include "serial/PortSettings.h"
+#include "settings/ServerSettings.h"
+#include "settings/SettingKeys.h"
+#include "settings/SettingsStore.h"
 #include "store/PgConnection.h"
 
 #include <QApplication>
@@ -14,6 +19,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -29,6 +35,9 @@ const char* const kUsage =
     "                                           with --stream it sends its weight ten times a second\n"
     "  tarelog ... [--capture printout|stable]  how readings are taken (stored): each printout, or one\n"
     "                                           per stable load of a scale that streams its weight\n"
+    "  tarelog ... [--product NAME]              check each reading against this product (stored; an\n"
+    "                                           empty NAME chooses none); with --demo a demo product\n"
+    "                                           of that name is made when there is none\n"
     "  tarelog ... [--server CONNINFO] [--station NAME]\n"
     "                                           send the readings on to a PostgreSQL server (a libpq\n"
     "                                           connection string or postgresql:// URL, no password)\n"
@@ -47,6 +56,13 @@ const char* const kUsage =
     "  tarelog audit [--from YYYY-MM-DD --to YYYY-MM-DD] [--csv FILE]\n"
     "                                           print the audit trail (deletes, corrections, settings),\n"
     "                                           or write it to a CSV file\n"
+    "  tarelog product add NAME --nominal QN [--unit U] [--tare T] [--slot N] [--code C]\n"
+    "                      [--tne E | --t1 L1 --t2 L2] [--upper U]\n"
+    "  tarelog product list [--json] | tarelog product remove NAME\n"
+    "                                           the products whose packs are checked\n"
+    "  tarelog report --product NAME [--lot VALUE] [--from YYYY-MM-DD --to YYYY-MM-DD] (--json | --pdf "
+    "FILE)\n"
+    "                                           a lot's statistics and verdict, or its report as a PDF\n"
     "  tarelog --help | --version\n";
 
 int runCommand(int argc, char* argv[], int (*command)(const QStringList&, QTextStream&, QTextStream&))
@@ -56,6 +72,32 @@ int runCommand(int argc, char* argv[], int (*command)(const QStringList&, QTextS
     QTextStream out(stdout);
     QTextStream err(stderr);
     return command(app.arguments().mid(2), out, err);
+}
+
+int runReport(int argc, char* argv[])
+{
+    QStringList args;
+    for (int i = 2; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    std::unique_ptr<QCoreApplication> app;
+    if (ReportWantsPdf(args)) {
+        // The charts are drawn by widgets' machinery; without a display they are drawn off screen.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+            qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
+    QCoreApplication::setApplicationName(QStringLiteral("Tarelog"));
+    CSettingsStore store;
+    CTarelogApp::InstallLanguage(store);
+    SReportContext context;
+    context.lotParameter = store.GetProfileInt(Keys::kSection, Keys::kLotParameter, 0);
+    context.station = LoadServerSettings(store).stationName();
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return RunReportCommand(args, context, out, err);
 }
 
 } // namespace
@@ -70,6 +112,10 @@ int main(int argc, char* argv[])
         return runCommand(argc, argv, &RunVerifyCommand);
     if (argc >= 2 && qstrcmp(argv[1], "audit") == 0)
         return runCommand(argc, argv, &RunAuditCommand);
+    if (argc >= 2 && qstrcmp(argv[1], "product") == 0)
+        return runCommand(argc, argv, &RunProductCommand);
+    if (argc >= 2 && qstrcmp(argv[1], "report") == 0)
+        return runReport(argc, argv);
 
     CTarelogApp::SStartOptions options;
     for (int i = 1; i < argc; ++i) {
@@ -128,6 +174,10 @@ int main(int argc, char* argv[])
                 std::fprintf(stderr, "tarelog: %s: %s\n", a.constData(), qPrintable(error));
                 return 2;
             }
+            continue;
+        }
+        if (a == "--product" && i + 1 < argc) {
+            options.product = QString::fromLocal8Bit(argv[++i]).trimmed();
             continue;
         }
         if ((a == "--server" || a == "--station") && i + 1 < argc) {

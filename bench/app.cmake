@@ -15,3 +15,6 @@ target_link_libraries(bench_browser PRIVATE tarelog_gui)
 add_executable(bench_stream ${CMAKE_CURRENT_LIST_DIR}/stream_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h
     ${CMAKE_SOURCE_DIR}/tools/WeightStream.h ${CMAKE_SOURCE_DIR}/tools/WeightStream.cpp)
 target_link_libraries(bench_stream PRIVATE tarelog_gui)
+# bench_filling: a lot of 100,000 readings: its statistics, the Statistics window and its charts, the live check.
+add_executable(bench_filling ${CMAKE_CURRENT_LIST_DIR}/filling_bench.cpp ${CMAKE_CURRENT_LIST_DIR}/BenchUtil.h)
+target_link_libraries(bench_filling PRIVATE tarelog_gui)

@@ -22,7 +22,7 @@ if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
         bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_stream bench_integrity \
-        bench_outbox tarelog || exit 1
+        bench_outbox bench_filling tarelog || exit 1
 fi
 mkdir -p "$logs"
 export QT_QPA_PLATFORM=offscreen
@@ -105,6 +105,7 @@ run bench_integrity 1000000 500
 # Readings for other systems: the real program with --mqtt and --http; a day's catch-up.
 run_script outbox_latency outbox_latency.py "$build/app/tarelog" 50 300
 run bench_outbox 86400
+run bench_filling 100000
 
 load_end=$(loadavg)
 elapsed=$((SECONDS - t0))
@@ -203,6 +204,11 @@ table=$(
     echo "| … last byte → \`reading\` event at a Server-Sent Events client of the local API, $(f outbox_sse_received 0)/50 | p50 $(f outbox_sse_p50_ms 1) ms, p99 $(f outbox_sse_p99_ms 1) ms | p99 < 250 ms | $(below "${F[outbox_sse_p99_ms]:-}" 250) |"
     echo "| A day's readings (86,400) held back by a broker outage, the broker back → all at the subscriber (\`bench_outbox\`) | $(f outbox_catchup_received 0) readings in $(f outbox_catchup_s 1) s wall, $(f outbox_catchup_cpu_s 1) s CPU | — | — |"
     echo "| … all rows ÷ psql | $(f server_browser_vs_psql_wall 2)× wall | ≤ 1.2× | $(below "${F[server_browser_vs_psql_wall]:-}" 1.2) |"
+    echo "| Filling control: a lot of $(f filling_readings 0) readings read and its statistics worked out (\`bench_filling\`) | $(wallcpu filling_load) | — | — |"
+    echo "| … the Statistics window opened over it, figures and run chart painted | $(wallcpu filling_open) | — | — |"
+    echo "| … its charts drawn again: run chart; histogram; X̄/s | $(f filling_draw0_cpu_s 3) s; $(f filling_draw1_cpu_s 3) s; $(f filling_draw2_cpu_s 3) s CPU | — | — |"
+    echo "| … the Statistics window opened over 10,000 readings | $(wallcpu filling_open_small) | well under 1 s | $(verdict "${F[filling_open_small_wall_s]:-}" "${F[filling_open_small_cpu_s]:-}" 1) |"
+    echo "| … the live check per reading: main window; Statistics window over the big lot | $(f filling_live_us 0) µs; $(f filling_window_us 0) µs CPU | — | — |"
 )
 
 failed=""

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 // The scale's printout: after the skipped lines, the data lines of a burst are
 // numbered from 0. That number is the slot; there are nine.
@@ -31,6 +32,9 @@ struct SLineLayout
     // ShowSavedAt: the lists and the export show the time each reading was
     // stored, as a last column. Off unless the operator turns it on.
     bool showSavedAt = false;
+    // ShowFilling: the lists and the export show each reading's product, net
+    // and zone, as columns before "Saved at". Off unless the operator turns it on.
+    bool showFilling = false;
 
     // The caption of a slot: the operator's name wins over the printout's label.
     QString caption(int slot) const { return lineName[slot].isEmpty() ? lineNameAuto[slot] : lineName[slot]; }
@@ -49,6 +53,32 @@ struct SReading
     std::array<QString, kSlotCount> lineValue;
     std::array<QString, 6> userVar; // entries 1..3 are the parameter fields; 0, 4 and 5 stay empty
     QString remark;
+    // Filling control: the product chosen when the reading was taken, the net
+    // (its weight less the product's tare, as text with the weight's decimals)
+    // and its zone ("OK", "T1", "T2", "OVER"). All empty without a product.
+    QString product;
+    QString net;
+    QString zone;
+};
+
+// A product a packing line fills: what it must hold and how short a pack may
+// be. Limits left unset come from the legal table of tolerable negative errors
+// (see capture/FillingCheck.h).
+struct SProduct
+{
+    QString name; // unique; empty: no product
+    QString code;
+    double nominal = 0;                 // Qn, in unit
+    QString unit = QStringLiteral("g"); // as the scale prints it: g, kg, ml, l, ...
+    double tare = 0;                    // subtracted from the weighed value; 0 when the scale prints net
+    int slot = 1;                       // 1..9: the data slot whose value holds the weight
+    std::optional<double> tne;          // the operator's own TNE (instead of the table's)
+    std::optional<double> t1;           // the operator's own T1 and T2 (both or neither)
+    std::optional<double> t2;
+    std::optional<double> upper; // an upper limit, when the line has one
+
+    bool isNull() const { return name.isEmpty(); }
+    bool operator==(const SProduct&) const = default;
 };
 
 // The decoder's working state.
@@ -76,4 +106,5 @@ struct SSealedBurst
     std::array<QString, kSlotCount> lineNameAuto;
     std::array<QString, kUserParamCount> userVar;
     QDateTime time;
+    SProduct product; // the product chosen at that moment; none when its name is empty
 };

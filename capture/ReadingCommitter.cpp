@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ReadingCommitter.h"
 
+#include "capture/FillingCheck.h"
 #include "capture/PrintoutHistory.h"
 #include "capture/ScaleDecoder.h"
 #include "store/Readings.h"
@@ -194,6 +195,8 @@ void CReadingCommitter::collect(bool force)
         p.reading.lineValue = std::move(burst.lineValue);
         for (int k = 0; k < kUserParamCount; ++k)
             p.reading.userVar[static_cast<size_t>(k + 1)] = std::move(burst.userVar[static_cast<size_t>(k)]);
+        // With a product chosen, its net and zone are stored with the reading.
+        ApplyProduct(burst.product, p.reading);
         m_queue.push_back(std::move(p));
     }
     if (ended.empty())

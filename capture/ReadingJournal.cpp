@@ -111,6 +111,13 @@ QByteArray CReadingJournal::encodeEntry(const SJournalEntry& entry)
     o.insert(QStringLiteral("values"), values);
     o.insert(QStringLiteral("userVar"), userVar);
     o.insert(QStringLiteral("remark"), r.remark);
+    // Filling control, only for a reading taken with a product: a record
+    // without these keys (all of an earlier version's) is a reading without one.
+    if (!r.product.isEmpty()) {
+        o.insert(QStringLiteral("product"), r.product);
+        o.insert(QStringLiteral("net"), r.net);
+        o.insert(QStringLiteral("zone"), r.zone);
+    }
     return framed(QJsonDocument(o).toJson(QJsonDocument::Compact));
 }
 
@@ -166,6 +173,9 @@ std::vector<SJournalEntry> CReadingJournal::readFile(const QString& path)
         for (int k = 0; k < static_cast<int>(e.reading.userVar.size()) && k < userVar.size(); ++k)
             e.reading.userVar[static_cast<size_t>(k)] = userVar.at(k).toString();
         e.reading.remark = o.value(QStringLiteral("remark")).toString();
+        e.reading.product = o.value(QStringLiteral("product")).toString();
+        e.reading.net = o.value(QStringLiteral("net")).toString();
+        e.reading.zone = o.value(QStringLiteral("zone")).toString();
         // A record written twice (an append that was synced but reported failed) counts once.
         if (std::none_of(entries.begin(), entries.end(),
                          [&](const SJournalEntry& x) { return x.key == e.key; }))

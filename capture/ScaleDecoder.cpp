@@ -261,6 +261,7 @@ bool CScaleDecoder::takeSampleLocked(const unsigned char* t, int n)
     const Clock::time_point at = m_lastByte == Clock::time_point() ? Clock::now() : m_lastByte;
     for (int k = 0; k < kUserParamCount; ++k)
         burst.userVar[static_cast<size_t>(k)] = parameterAtLocked(k, at);
+    burst.product = productAtLocked(at);
     burst.time = wallTime(at);
     m_sealed.push_back(std::move(burst));
     return true;
@@ -362,9 +363,35 @@ QString CScaleDecoder::parameterAtLocked(int k, Clock::time_point at) const
     return text;
 }
 
+void CScaleDecoder::setProduct(const SProduct& product)
+{
+    setProduct(product, Clock::now());
+}
+
+void CScaleDecoder::setProduct(const SProduct& product, Clock::time_point at)
+{
+    std::lock_guard guard(m_burstLock);
+    while (!m_productTimeline.empty() && m_productTimeline.back().from >= at)
+        m_productTimeline.pop_back();
+    m_productTimeline.push_back({at, product});
+}
+
+SProduct CScaleDecoder::productAtLocked(Clock::time_point at) const
+{
+    SProduct product;
+    for (const SProductChoice& entry : m_productTimeline) {
+        if (entry.from > at)
+            break;
+        product = entry.product;
+    }
+    return product;
+}
+
 SSealedBurst CScaleDecoder::sealLocked(Clock::time_point end)
 {
-    SSealedBurst burst{m_reading.lineValue, m_layout.lineNameAuto, {}, wallTime(end)};
+    SSealedBurst burst{m_reading.lineValue, m_layout.lineNameAuto, {}, wallTime(end), productAtLocked(end)};
+    while (m_productTimeline.size() > 1 && m_productTimeline[1].from <= end)
+        m_productTimeline.pop_front();
     for (int k = 0; k < kUserParamCount; ++k) {
         burst.userVar[static_cast<size_t>(k)] = parameterAtLocked(k, end);
         // Bursts end in order: what no later burst can take is let go, all but

@@ -78,6 +78,11 @@ public:
     // sealed: a field changed while an insert waits does not reach the reading.
     void setOperatorParameter(int k, const QString& text);
     void setOperatorParameter(int k, const QString& text, Clock::time_point at);
+    // The product chosen for the readings from `at` on (now when not given); an
+    // empty name: none. A burst takes the product in force when it ended, as it
+    // takes the parameters.
+    void setProduct(const SProduct& product);
+    void setProduct(const SProduct& product, Clock::time_point at);
     // The bursts that have ended by now, oldest first: those sealed by a late
     // chunk, then the current one when the line has carried no byte for a burst
     // end (or at once with force: the device went away, the program closes).
@@ -132,6 +137,8 @@ private:
     SSealedBurst sealLocked(Clock::time_point end);
     // Under the burst lock: what field k held at `at`.
     QString parameterAtLocked(int k, Clock::time_point at) const;
+    // Under the burst lock: the product chosen at `at`.
+    SProduct productAtLocked(Clock::time_point at) const;
     // The local time of a moment on the monotonic clock.
     QDateTime wallTime(Clock::time_point t);
 
@@ -164,6 +171,12 @@ private:
         QString text;
     };
     std::array<std::deque<SParameterText>, kUserParamCount> m_parameterTimeline;
+    struct SProductChoice
+    {
+        Clock::time_point from;
+        SProduct product;
+    };
+    std::deque<SProductChoice> m_productTimeline; // in the same way
     // One moment on both clocks, to turn a burst's end into the local time.
     Clock::time_point m_steadyAnchor;
     std::chrono::system_clock::time_point m_wallAnchor;

@@ -29,8 +29,8 @@ COutbox::~COutbox()
     stop();
 }
 
-void COutbox::start(const QString& databaseFile, int legacyCodePage, std::vector<std::unique_ptr<COutboxWay>> ways,
-                    const SReadingJsonContext& context)
+void COutbox::start(const QString& databaseFile, int legacyCodePage,
+                    std::vector<std::unique_ptr<COutboxWay>> ways, const SReadingJsonContext& context)
 {
     if (m_thread.isRunning() || ways.empty())
         return;
@@ -47,7 +47,8 @@ void COutbox::start(const QString& databaseFile, int legacyCodePage, std::vector
         way->moveToThread(&m_thread);
     connect(&m_thread, &QThread::finished, m_context, &QObject::deleteLater);
     m_thread.start();
-    QMetaObject::invokeMethod(m_context, [this] { begin(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        m_context, [this] { begin(); }, Qt::QueuedConnection);
 }
 
 void COutbox::stop()
@@ -83,7 +84,8 @@ void COutbox::setContext(const SReadingJsonContext& context)
 void COutbox::nudge()
 {
     if (m_context)
-        QMetaObject::invokeMethod(m_context, [this] { pump(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_context, [this] { pump(); }, Qt::QueuedConnection);
 }
 
 QList<COutbox::SWayState> COutbox::states() const
@@ -110,11 +112,21 @@ void COutbox::begin()
         }
         c.savedMark = c.mark;
         c.sentUpTo = c.mark;
-        connect(c.way, &COutboxWay::delivered, m_context, [this, i](qint64 id) { onDelivered(m_cursors[i], id); });
-        connect(c.way, &COutboxWay::failed, m_context,
-                [this, i](qint64, const QString& error) { onFailed(m_cursors[i], error); });
+        // A way's signals come from its own threads too (libmosquitto's): one
+        // posted just before stop() ends the ways finds no cursor, and is dropped.
+        connect(c.way, &COutboxWay::delivered, m_context, [this, i](qint64 id) {
+            if (i < m_cursors.size())
+                onDelivered(m_cursors[i], id);
+        });
+        connect(c.way, &COutboxWay::failed, m_context, [this, i](qint64, const QString& error) {
+            if (i < m_cursors.size())
+                onFailed(m_cursors[i], error);
+        });
         connect(c.way, &COutboxWay::connectionChanged, m_context,
-                [this, i](bool connected, const QString& error) { onConnection(m_cursors[i], connected, error); });
+                [this, i](bool connected, const QString& error) {
+                    if (i < m_cursors.size())
+                        onConnection(m_cursors[i], connected, error);
+                });
         c.way->start();
     }
     m_look = new QTimer(m_context);

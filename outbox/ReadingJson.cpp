@@ -17,6 +17,9 @@ SStoredReading ReadingFromRow(const CCellTable& cells, int row)
         r.reading.userVar[static_cast<size_t>(k)] = cells.cell(row, ColUserVar1 + k - 1);
     r.reading.remark = cells.cell(row, ColRemark);
     r.reading.addTime = cells.cell(row, ColAddTime);
+    r.reading.product = cells.cell(row, ColProduct);
+    r.reading.net = cells.cell(row, ColNet);
+    r.reading.zone = cells.cell(row, ColZone);
     r.reading.time = QDateTime::fromString(r.reading.addTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     return r;
 }
@@ -43,8 +46,8 @@ QJsonObject ReadingJsonObject(const SStoredReading& stored, const SReadingJsonCo
     QJsonObject o;
     o.insert(QStringLiteral("id"), stored.id);
     o.insert(QStringLiteral("station"), context.station);
-    QDateTime local = r.time.isValid() ? r.time
-                                       : QDateTime::fromString(r.addTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QDateTime local =
+        r.time.isValid() ? r.time : QDateTime::fromString(r.addTime, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     local.setTimeSpec(Qt::LocalTime);
     if (local.isValid())
         o.insert(QStringLiteral("time"), local.toOffsetFromUtc(local.offsetFromUtc()).toString(Qt::ISODate));
@@ -71,6 +74,16 @@ QJsonObject ReadingJsonObject(const SStoredReading& stored, const SReadingJsonCo
             parameters.insert(freeKey(parameters, name), r.userVar[static_cast<size_t>(k + 1)]);
     }
     o.insert(QStringLiteral("parameters"), parameters);
+    // Filling control: the product it was checked against, its net and its zone.
+    if (!r.product.isEmpty()) {
+        o.insert(QStringLiteral("product"), r.product);
+        const QString net = r.net.trimmed();
+        if (plainDecimal.match(net).hasMatch())
+            o.insert(QStringLiteral("net"), net.toDouble());
+        else
+            o.insert(QStringLiteral("net"), QJsonValue());
+        o.insert(QStringLiteral("zone"), r.zone);
+    }
     return o;
 }
 

@@ -16,7 +16,9 @@
 // time is the reading's stamp with the station's UTC offset at that moment;
 // saved_at the same stamp as the file keeps it. values holds the slots the
 // lists show, under their captions; numbers those of them set to Number whose
-// text is a plain decimal; parameters the labelled custom parameters.
+// text is a plain decimal; parameters the labelled custom parameters. A reading
+// checked against a product also carries "product", "net" (a number; null when
+// its weight was none) and "zone" ("OK", "T1", "T2", "OVER").
 struct SStoredReading
 {
     qint64 id = 0;

@@ -70,6 +70,12 @@ SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool w
         c.resultColumns.push_back(ColRemark);
         c.numberColumns << false;
     }
+    if (layout.showFilling) {
+        const QStringList headings = FillingHeadings();
+        c.headings << headings;
+        c.resultColumns.insert(c.resultColumns.end(), {ColProduct, ColNet, ColZone});
+        c.numberColumns << false << true << false;
+    }
     if (layout.showSavedAt) {
         c.headings << SavedAtHeading();
         c.resultColumns.push_back(ColAddTime);
@@ -100,6 +106,13 @@ SServerNoteTexts ServerNoteTexts()
 QString RemarkHeading()
 {
     return QCoreApplication::translate("CShowAllDataDlg", "Remark");
+}
+
+QStringList FillingHeadings()
+{
+    return {QCoreApplication::translate("CShowAllDataDlg", "Product"),
+            QCoreApplication::translate("CShowAllDataDlg", "Net"),
+            QCoreApplication::translate("CShowAllDataDlg", "Zone")};
 }
 
 QString SavedAtHeading()

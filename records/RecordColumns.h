@@ -12,7 +12,8 @@
 #include <vector>
 
 // The columns a list of stored readings shows: the running number, the shown
-// slots with their captions, then one column per used operator parameter.
+// slots with their captions, one column per used operator parameter, then
+// (when the operator turns them on) the product, net and zone, and the time saved.
 struct SRecordColumns
 {
     QStringList headings;
@@ -32,6 +33,8 @@ SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation = false
                              bool withRemark = false);
 // The words of that column, in the interface language.
 SServerNoteTexts ServerNoteTexts();
+// The captions of the columns of each reading's product, net and zone (when shown).
+QStringList FillingHeadings();
 // The caption of the column of the time each reading was stored (when shown).
 QString SavedAtHeading();
 QString RemarkHeading();

@@ -10,6 +10,7 @@
 #include "controls/ToolBarEx.h"
 #include "integrity/HistoryDlg.h"
 #include "integrity/ReasonDlg.h"
+#include "quality/StatisticsDlg.h"
 #include "records/ExportCommand.h"
 #include "records/ListTableSource.h"
 #include "records/RecordColumns.h"
@@ -20,9 +21,11 @@
 #include "settings/SettingsStore.h"
 #include "store/AuditTrail.h"
 #include "store/ForwardJournal.h"
+#include "store/LotReadings.h"
 #include "store/Readings.h"
 #include "store/ServerReadings.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -103,6 +106,12 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367 - kSummaryHeight));
     m_columnWidths = new CColumnWidthMemory(*m_list, m_store, kListName);
+    // The selected readings' lot statistics: Ctrl+Shift+S, or the window's context menu.
+    auto* statistics = new QAction(tr("Lot statistics of the selection..."), this);
+    statistics->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    connect(statistics, &QAction::triggered, this, &CShowAllDataDlg::OnStatistics);
+    addAction(statistics);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
     if (!server.isEmpty()) {
         // Where to look, right of the search button.
         m_source = new QComboBox(this);
@@ -408,6 +417,27 @@ void CShowAllDataDlg::SetEndDate(const QDate& date)
         return;
     m_endDate = formatDate(date);
     RunSearch(QString());
+}
+
+void CShowAllDataDlg::OnStatistics()
+{
+    const QList<int> selected = m_list->SelectedRows();
+    if (selected.isEmpty() || isServerView() || !m_db) {
+        QMessageBox::information(this, QCoreApplication::applicationName(),
+                                 isServerView()
+                                     ? tr("Lot statistics are worked out from this station's file.")
+                                     : tr("Unselected"));
+        return;
+    }
+    CStatisticsDlg::SOptions options;
+    for (int row : selected)
+        options.ids << m_list->GetItemData(row);
+    QStringList products;
+    SelectProductsOfReadings(m_db.get(), options.ids, &products);
+    options.product = products.value(0);
+    auto* statistics = new CStatisticsDlg(m_db.get(), m_layout, options, this);
+    statistics->setAttribute(Qt::WA_DeleteOnClose);
+    statistics->show();
 }
 
 void CShowAllDataDlg::OnDelete()

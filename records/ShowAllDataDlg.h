@@ -59,6 +59,9 @@ public:
     // Starts a search; false (and an empty list) without a connection.
     bool RunSearch(const QString& keyword);
     void OnDelete();
+    // The statistics of the selected readings as one lot (Ctrl+Shift+S, and the
+    // list's context menu); this station's file only.
+    void OnStatistics();
     void OnExport();
     void OnRefresh();
     void OnSearchButton();

@@ -404,6 +404,26 @@ to “%4”?</translation>
         <source>Delete the selected readings (Del)</source>
         <translation>Delete the selected readings (Del)</translation>
     </message>
+    <message>
+        <source>Product</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>Net</translation>
+    </message>
+    <message>
+        <source>Zone</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>Lot statistics of the selection...</source>
+        <translation>Lot statistics of the selection...</translation>
+    </message>
+    <message>
+        <source>Lot statistics are worked out from this station&apos;s file.</source>
+        <translation>Lot statistics are worked out from this station&apos;s file.</translation>
+    </message>
 </context>
 <context>
     <name>CStatusLine</name>
@@ -653,6 +673,30 @@ It is kept and will be stored at the next start, or when you click the red field
     <message>
         <source>: not started</source>
         <translation>: not started</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Statistics...</source>
+        <translation>Statistics...</translation>
+    </message>
+    <message>
+        <source>Products...</source>
+        <translation>Products...</translation>
+    </message>
+    <message>
+        <source>Check against product</source>
+        <translation>Check against product</translation>
+    </message>
+    <message>
+        <source>Lot statistics...</source>
+        <translation>Lot statistics...</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>(none)</translation>
     </message>
 </context>
 <context>
@@ -1626,6 +1670,612 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Folder</source>
         <translation>Folder</translation>
+    </message>
+</context>
+<context>
+    <name>CLiveCheckPanel</name>
+    <message>
+        <source>Qn %1 %2</source>
+        <translation>Qn %1 %2</translation>
+    </message>
+    <message>
+        <source>T1 %1</source>
+        <translation>T1 %1</translation>
+    </message>
+    <message>
+        <source>T2 %1</source>
+        <translation>T2 %1</translation>
+    </message>
+    <message>
+        <source>upper %1</source>
+        <translation>upper %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a pack</source>
+        <translation>Waiting for a pack</translation>
+    </message>
+    <message numerus="yes">
+        <source>Lot %1: %n pack(s)</source>
+        <translation>
+            <numerusform>Lot %1: %n pack</numerusform>
+            <numerusform>Lot %1: %n packs</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>mean %1 %2</source>
+        <translation>mean %1 %2</translation>
+    </message>
+    <message>
+        <source>below T1 %1 %</source>
+        <translation>below T1 %1 %</translation>
+    </message>
+    <message>
+        <source>below T2 %1</source>
+        <translation>below T2 %1</translation>
+    </message>
+    <message>
+        <source>The lot meets the rules</source>
+        <translation>The lot meets the rules</translation>
+    </message>
+    <message>
+        <source>The lot fails: %1</source>
+        <translation>The lot fails: %1</translation>
+    </message>
+</context>
+<context>
+    <name>CProductsDlg</name>
+    <message>
+        <source>Products</source>
+        <translation>Products</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>New</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>Remove</translation>
+    </message>
+    <message>
+        <source>The data line of the printout whose value holds the weight (1 to 9); 1 for a scale that streams its weight.</source>
+        <translation>The data line of the printout whose value holds the weight (1 to 9); 1 for a scale that streams its weight.</translation>
+    </message>
+    <message>
+        <source>TNE from the legal table</source>
+        <translation>TNE from the legal table</translation>
+    </message>
+    <message>
+        <source>My own TNE</source>
+        <translation>My own TNE</translation>
+    </message>
+    <message>
+        <source>My own T1 and T2</source>
+        <translation>My own T1 and T2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Nominal quantity Qn</source>
+        <translation>Nominal quantity Qn</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unit</translation>
+    </message>
+    <message>
+        <source>Tare</source>
+        <translation>Tare</translation>
+    </message>
+    <message>
+        <source>Weight in data line</source>
+        <translation>Weight in data line</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>TNE</source>
+        <translation>TNE</translation>
+    </message>
+    <message>
+        <source>Own limits</source>
+        <translation>Own limits</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>Save product</source>
+        <translation>Save product</translation>
+    </message>
+    <message>
+        <source>Lots and lists</source>
+        <translation>Lots and lists</translation>
+    </message>
+    <message>
+        <source>Date range (today in the live check)</source>
+        <translation>Date range (today in the live check)</translation>
+    </message>
+    <message>
+        <source>A lot is named by</source>
+        <translation>A lot is named by</translation>
+    </message>
+    <message>
+        <source>Show product, net and zone in the lists and exports</source>
+        <translation>Show product, net and zone in the lists and exports</translation>
+    </message>
+    <message>
+        <source>Give the TNE.</source>
+        <translation>Give the TNE.</translation>
+    </message>
+    <message>
+        <source>Give T1 and T2.</source>
+        <translation>Give T1 and T2.</translation>
+    </message>
+    <message>
+        <source>TNE %1 %2 (legal table)</source>
+        <translation>TNE %1 %2 (legal table)</translation>
+    </message>
+    <message>
+        <source>TNE %1 %2</source>
+        <translation>TNE %1 %2</translation>
+    </message>
+    <message>
+        <source>T1 %1 %2</source>
+        <translation>T1 %1 %2</translation>
+    </message>
+    <message>
+        <source>T2 %1 %2</source>
+        <translation>T2 %1 %2</translation>
+    </message>
+    <message>
+        <source>There is a product &quot;%1&quot; already.</source>
+        <translation>There is a product &quot;%1&quot; already.</translation>
+    </message>
+    <message>
+        <source>The product could not be stored: %1</source>
+        <translation>The product could not be stored: %1</translation>
+    </message>
+    <message>
+        <source>Remove the product &quot;%1&quot;? Its readings keep its name.</source>
+        <translation>Remove the product &quot;%1&quot;? Its readings keep its name.</translation>
+    </message>
+</context>
+<context>
+    <name>CStatisticsDlg</name>
+    <message>
+        <source>Lot statistics</source>
+        <translation>Lot statistics</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Date range</source>
+        <translation>Date range</translation>
+    </message>
+    <message>
+        <source>Lot by</source>
+        <translation>Lot by</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>Show</translation>
+    </message>
+    <message>
+        <source>Figures</source>
+        <translation>Figures</translation>
+    </message>
+    <message>
+        <source>Packs (n)</source>
+        <translation>Packs (n)</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Standard deviation</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Below T1 (T2 included)</source>
+        <translation>Below T1 (T2 included)</translation>
+    </message>
+    <message>
+        <source>Cpk</source>
+        <translation>Cpk</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>Limits</translation>
+    </message>
+    <message>
+        <source>Run chart</source>
+        <translation>Run chart</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>X̄/s chart</source>
+        <translation>X̄/s chart</translation>
+    </message>
+    <message>
+        <source>Report (PDF)…</source>
+        <translation>Report (PDF)…</translation>
+    </message>
+    <message>
+        <source>Qn %1</source>
+        <translation>Qn %1</translation>
+    </message>
+    <message>
+        <source>upper %1</source>
+        <translation>upper %1</translation>
+    </message>
+    <message>
+        <source>No packs in this lot.</source>
+        <translation>No packs in this lot.</translation>
+    </message>
+    <message>
+        <source>The lot meets the rules.</source>
+        <translation>The lot meets the rules.</translation>
+    </message>
+    <message>
+        <source>The lot fails: %1.</source>
+        <translation>The lot fails: %1.</translation>
+    </message>
+    <message>
+        <source>Lot report %1</source>
+        <translation>Lot report %1</translation>
+    </message>
+    <message>
+        <source>Save the lot report</source>
+        <translation>Save the lot report</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF files (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be written: %1</source>
+        <translation>The report could not be written: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chosen reading(s)</source>
+        <translation>
+            <numerusform>%n chosen reading</numerusform>
+            <numerusform>%n chosen readings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LotCharts</name>
+    <message>
+        <source>Subgroup of five</source>
+        <translation>Subgroup of five</translation>
+    </message>
+    <message>
+        <source>Centre %1</source>
+        <translation>Centre %1</translation>
+    </message>
+    <message>
+        <source>UCL %1</source>
+        <translation>UCL %1</translation>
+    </message>
+    <message>
+        <source>LCL %1</source>
+        <translation>LCL %1</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>Histogram</translation>
+    </message>
+    <message>
+        <source>Mean of five (X̄)</source>
+        <translation>Mean of five (X̄)</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>Net</translation>
+    </message>
+    <message>
+        <source>Pack</source>
+        <translation>Pack</translation>
+    </message>
+    <message>
+        <source>Packs</source>
+        <translation>Packs</translation>
+    </message>
+    <message>
+        <source>Qn %1</source>
+        <translation>Qn %1</translation>
+    </message>
+    <message>
+        <source>Run chart</source>
+        <translation>Run chart</translation>
+    </message>
+    <message>
+        <source>Standard deviation of five (s)</source>
+        <translation>Standard deviation of five (s)</translation>
+    </message>
+    <message>
+        <source>T1 %1</source>
+        <translation>T1 %1</translation>
+    </message>
+    <message>
+        <source>T2 %1</source>
+        <translation>T2 %1</translation>
+    </message>
+    <message>
+        <source>Upper %1</source>
+        <translation>Upper %1</translation>
+    </message>
+</context>
+<context>
+    <name>ZoneStyle</name>
+    <message>
+        <source>Good</source>
+        <translation>Good</translation>
+    </message>
+    <message>
+        <source>Short: below T1</source>
+        <translation>Short: below T1</translation>
+    </message>
+    <message>
+        <source>Reject: below T2</source>
+        <translation>Reject: below T2</translation>
+    </message>
+    <message>
+        <source>Over the upper limit</source>
+        <translation>Over the upper limit</translation>
+    </message>
+    <message>
+        <source>No weight</source>
+        <translation>No weight</translation>
+    </message>
+    <message>
+        <source>the mean is below the nominal quantity</source>
+        <translation>the mean is below the nominal quantity</translation>
+    </message>
+    <message>
+        <source>more than 2.5 % of the packs are below T1</source>
+        <translation>more than 2.5 % of the packs are below T1</translation>
+    </message>
+    <message>
+        <source>a pack is below T2</source>
+        <translation>a pack is below T2</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>; </translation>
+    </message>
+</context>
+<context>
+    <name>FillingCheck</name>
+    <message>
+        <source>The nominal quantity must be a number above 0.</source>
+        <translation>The nominal quantity must be a number above 0.</translation>
+    </message>
+    <message>
+        <source>Give both T1 and T2, or neither.</source>
+        <translation>Give both T1 and T2, or neither.</translation>
+    </message>
+    <message>
+        <source>Give either a TNE or T1 and T2, not both.</source>
+        <translation>Give either a TNE or T1 and T2, not both.</translation>
+    </message>
+    <message>
+        <source>T2 must lie below T1, and T1 not above the nominal quantity.</source>
+        <translation>T2 must lie below T1, and T1 not above the nominal quantity.</translation>
+    </message>
+    <message>
+        <source>The TNE must be above 0 and below the nominal quantity.</source>
+        <translation>The TNE must be above 0 and below the nominal quantity.</translation>
+    </message>
+    <message>
+        <source>Below 5 g or 5 ml the table gives no TNE: give T1 and T2.</source>
+        <translation>Below 5 g or 5 ml the table gives no TNE: give T1 and T2.</translation>
+    </message>
+    <message>
+        <source>The table knows g, kg, ml and l only: for this unit give a TNE or T1 and T2.</source>
+        <translation>The table knows g, kg, ml and l only: for this unit give a TNE or T1 and T2.</translation>
+    </message>
+    <message>
+        <source>The upper limit must not lie below the nominal quantity.</source>
+        <translation>The upper limit must not lie below the nominal quantity.</translation>
+    </message>
+    <message>
+        <source>The product needs a name.</source>
+        <translation>The product needs a name.</translation>
+    </message>
+    <message>
+        <source>The weight&apos;s slot must be 1 to 9.</source>
+        <translation>The weight&apos;s slot must be 1 to 9.</translation>
+    </message>
+    <message>
+        <source>The tare must be 0 or more.</source>
+        <translation>The tare must be 0 or more.</translation>
+    </message>
+    <message>
+        <source>The product needs a unit.</source>
+        <translation>The product needs a unit.</translation>
+    </message>
+</context>
+<context>
+    <name>LotReport</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 to %2</translation>
+    </message>
+    <message>
+        <source>All readings of the product</source>
+        <translation>All readings of the product</translation>
+    </message>
+    <message>
+        <source>Below T1 (T2 included)</source>
+        <translation>Below T1 (T2 included)</translation>
+    </message>
+    <message>
+        <source>Cpk</source>
+        <translation>Cpk</translation>
+    </message>
+    <message>
+        <source>FAIL: %1</source>
+        <translation>FAIL: %1</translation>
+    </message>
+    <message>
+        <source>Lot report: %1</source>
+        <translation>Lot report: %1</translation>
+    </message>
+    <message>
+        <source>Lot</source>
+        <translation>Lot</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>Maximum</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>Mean</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimum</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>Net</translation>
+    </message>
+    <message>
+        <source>No more than 2.5 % of the packs below T1</source>
+        <translation>No more than 2.5 % of the packs below T1</translation>
+    </message>
+    <message>
+        <source>No pack below T2</source>
+        <translation>No pack below T2</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>No.</translation>
+    </message>
+    <message>
+        <source>Nominal quantity Qn</source>
+        <translation>Nominal quantity Qn</translation>
+    </message>
+    <message>
+        <source>None.</source>
+        <translation>None.</translation>
+    </message>
+    <message>
+        <source>PASS: the lot meets the rules</source>
+        <translation>PASS: the lot meets the rules</translation>
+    </message>
+    <message>
+        <source>Packs (n)</source>
+        <translation>Packs (n)</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>Period</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>Printed</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>Product</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>Range</translation>
+    </message>
+    <message>
+        <source>Readings below T1</source>
+        <translation>Readings below T1</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>Standard deviation</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>Station</translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>T2</source>
+        <translation>T2</translation>
+    </message>
+    <message>
+        <source>TNE (legal table)</source>
+        <translation>TNE (legal table)</translation>
+    </message>
+    <message>
+        <source>TNE</source>
+        <translation>TNE</translation>
+    </message>
+    <message>
+        <source>Tare</source>
+        <translation>Tare</translation>
+    </message>
+    <message>
+        <source>The mean is at least Qn</source>
+        <translation>The mean is at least Qn</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>Upper limit</translation>
+    </message>
+    <message>
+        <source>Zone</source>
+        <translation>Zone</translation>
+    </message>
+    <message>
+        <source>the lot holds no pack</source>
+        <translation>the lot holds no pack</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chosen reading(s)</source>
+        <translation>
+            <numerusform>%n chosen reading</numerusform>
+            <numerusform>%n chosen readings</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

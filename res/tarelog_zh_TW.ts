@@ -399,6 +399,26 @@ to “%4”?</source>
         <source>Delete the selected readings (Del)</source>
         <translation>刪除選取的讀數 (Del)</translation>
     </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>淨重</translation>
+    </message>
+    <message>
+        <source>Zone</source>
+        <translation>區間</translation>
+    </message>
+    <message>
+        <source>Lot statistics of the selection...</source>
+        <translation>所選記錄的批次統計...</translation>
+    </message>
+    <message>
+        <source>Lot statistics are worked out from this station&apos;s file.</source>
+        <translation>批次統計只根據本工作站的檔案計算。</translation>
+    </message>
 </context>
 <context>
     <name>CStatusLine</name>
@@ -640,6 +660,30 @@ It is kept and will be stored at the next start, or when you click the red field
     <message>
         <source>: not started</source>
         <translation>：未啟動</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>Statistics...</source>
+        <translation>統計...</translation>
+    </message>
+    <message>
+        <source>Products...</source>
+        <translation>商品...</translation>
+    </message>
+    <message>
+        <source>Check against product</source>
+        <translation>按商品檢查</translation>
+    </message>
+    <message>
+        <source>Lot statistics...</source>
+        <translation>批次統計...</translation>
+    </message>
+    <message>
+        <source>(none)</source>
+        <translation>（無）</translation>
     </message>
 </context>
 <context>
@@ -1600,6 +1644,609 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     <message>
         <source>Folder</source>
         <translation>資料夾</translation>
+    </message>
+</context>
+<context>
+    <name>CLiveCheckPanel</name>
+    <message>
+        <source>Qn %1 %2</source>
+        <translation>Qn %1 %2</translation>
+    </message>
+    <message>
+        <source>T1 %1</source>
+        <translation>T1 %1</translation>
+    </message>
+    <message>
+        <source>T2 %1</source>
+        <translation>T2 %1</translation>
+    </message>
+    <message>
+        <source>upper %1</source>
+        <translation>上限 %1</translation>
+    </message>
+    <message>
+        <source>Waiting for a pack</source>
+        <translation>等待稱量</translation>
+    </message>
+    <message numerus="yes">
+        <source>Lot %1: %n pack(s)</source>
+        <translation>
+            <numerusform>批次 %1：%n 件</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>mean %1 %2</source>
+        <translation>平均 %1 %2</translation>
+    </message>
+    <message>
+        <source>below T1 %1 %</source>
+        <translation>低於 T1 %1 %</translation>
+    </message>
+    <message>
+        <source>below T2 %1</source>
+        <translation>低於 T2 %1</translation>
+    </message>
+    <message>
+        <source>The lot meets the rules</source>
+        <translation>本批合格</translation>
+    </message>
+    <message>
+        <source>The lot fails: %1</source>
+        <translation>本批不合格：%1</translation>
+    </message>
+</context>
+<context>
+    <name>CProductsDlg</name>
+    <message>
+        <source>Products</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新增</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>刪除</translation>
+    </message>
+    <message>
+        <source>The data line of the printout whose value holds the weight (1 to 9); 1 for a scale that streams its weight.</source>
+        <translation>列印單中含重量的資料行（1 到 9）；連續傳送重量的秤為 1。</translation>
+    </message>
+    <message>
+        <source>TNE from the legal table</source>
+        <translation>按法定表的允許短缺量</translation>
+    </message>
+    <message>
+        <source>My own TNE</source>
+        <translation>自訂允許短缺量</translation>
+    </message>
+    <message>
+        <source>My own T1 and T2</source>
+        <translation>自訂 T1 和 T2</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>無</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名稱</translation>
+    </message>
+    <message>
+        <source>Code</source>
+        <translation>代碼</translation>
+    </message>
+    <message>
+        <source>Nominal quantity Qn</source>
+        <translation>標示淨含量 Qn</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>單位</translation>
+    </message>
+    <message>
+        <source>Tare</source>
+        <translation>皮重</translation>
+    </message>
+    <message>
+        <source>Weight in data line</source>
+        <translation>重量所在資料行</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>TNE</source>
+        <translation>允許短缺量</translation>
+    </message>
+    <message>
+        <source>Own limits</source>
+        <translation>自訂限值</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Save product</source>
+        <translation>儲存商品</translation>
+    </message>
+    <message>
+        <source>Lots and lists</source>
+        <translation>批次與列表</translation>
+    </message>
+    <message>
+        <source>Date range (today in the live check)</source>
+        <translation>日期範圍（即時檢查中為今天）</translation>
+    </message>
+    <message>
+        <source>A lot is named by</source>
+        <translation>批次按</translation>
+    </message>
+    <message>
+        <source>Show product, net and zone in the lists and exports</source>
+        <translation>在列表和匯出中顯示商品、淨重和區間</translation>
+    </message>
+    <message>
+        <source>Give the TNE.</source>
+        <translation>請輸入允許短缺量。</translation>
+    </message>
+    <message>
+        <source>Give T1 and T2.</source>
+        <translation>請輸入 T1 和 T2。</translation>
+    </message>
+    <message>
+        <source>TNE %1 %2 (legal table)</source>
+        <translation>允許短缺量 %1 %2（法定表）</translation>
+    </message>
+    <message>
+        <source>TNE %1 %2</source>
+        <translation>允許短缺量 %1 %2</translation>
+    </message>
+    <message>
+        <source>T1 %1 %2</source>
+        <translation>T1 %1 %2</translation>
+    </message>
+    <message>
+        <source>T2 %1 %2</source>
+        <translation>T2 %1 %2</translation>
+    </message>
+    <message>
+        <source>There is a product &quot;%1&quot; already.</source>
+        <translation>已有商品「%1」。</translation>
+    </message>
+    <message>
+        <source>The product could not be stored: %1</source>
+        <translation>無法儲存商品：%1</translation>
+    </message>
+    <message>
+        <source>Remove the product &quot;%1&quot;? Its readings keep its name.</source>
+        <translation>刪除商品「%1」？其稱量記錄保留該名稱。</translation>
+    </message>
+</context>
+<context>
+    <name>CStatisticsDlg</name>
+    <message>
+        <source>Lot statistics</source>
+        <translation>批次統計</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>Date range</source>
+        <translation>日期範圍</translation>
+    </message>
+    <message>
+        <source>Lot by</source>
+        <translation>批次按</translation>
+    </message>
+    <message>
+        <source>Show</source>
+        <translation>顯示</translation>
+    </message>
+    <message>
+        <source>Figures</source>
+        <translation>數據</translation>
+    </message>
+    <message>
+        <source>Packs (n)</source>
+        <translation>件數 (n)</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>標準差</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>全距</translation>
+    </message>
+    <message>
+        <source>Below T1 (T2 included)</source>
+        <translation>低於 T1（含 T2）</translation>
+    </message>
+    <message>
+        <source>Cpk</source>
+        <translation>Cpk</translation>
+    </message>
+    <message>
+        <source>Limits</source>
+        <translation>限值</translation>
+    </message>
+    <message>
+        <source>Run chart</source>
+        <translation>運行圖</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>直方圖</translation>
+    </message>
+    <message>
+        <source>X̄/s chart</source>
+        <translation>X̄/s 管制圖</translation>
+    </message>
+    <message>
+        <source>Report (PDF)…</source>
+        <translation>報告 (PDF)…</translation>
+    </message>
+    <message>
+        <source>Qn %1</source>
+        <translation>Qn %1</translation>
+    </message>
+    <message>
+        <source>upper %1</source>
+        <translation>上限 %1</translation>
+    </message>
+    <message>
+        <source>No packs in this lot.</source>
+        <translation>本批沒有包裝件。</translation>
+    </message>
+    <message>
+        <source>The lot meets the rules.</source>
+        <translation>本批合格。</translation>
+    </message>
+    <message>
+        <source>The lot fails: %1.</source>
+        <translation>本批不合格：%1。</translation>
+    </message>
+    <message>
+        <source>Lot report %1</source>
+        <translation>批次報告 %1</translation>
+    </message>
+    <message>
+        <source>Save the lot report</source>
+        <translation>儲存批次報告</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF 檔案 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>The report could not be written: %1</source>
+        <translation>無法寫入報告：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chosen reading(s)</source>
+        <translation>
+            <numerusform>%n 筆選取的記錄</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>LotCharts</name>
+    <message>
+        <source>Subgroup of five</source>
+        <translation>五件一組</translation>
+    </message>
+    <message>
+        <source>Centre %1</source>
+        <translation>中心線 %1</translation>
+    </message>
+    <message>
+        <source>UCL %1</source>
+        <translation>上管制界限 %1</translation>
+    </message>
+    <message>
+        <source>LCL %1</source>
+        <translation>下管制界限 %1</translation>
+    </message>
+    <message>
+        <source>Histogram</source>
+        <translation>直方圖</translation>
+    </message>
+    <message>
+        <source>Mean of five (X̄)</source>
+        <translation>五件平均 (X̄)</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>淨重</translation>
+    </message>
+    <message>
+        <source>Pack</source>
+        <translation>件</translation>
+    </message>
+    <message>
+        <source>Packs</source>
+        <translation>件數</translation>
+    </message>
+    <message>
+        <source>Qn %1</source>
+        <translation>Qn %1</translation>
+    </message>
+    <message>
+        <source>Run chart</source>
+        <translation>運行圖</translation>
+    </message>
+    <message>
+        <source>Standard deviation of five (s)</source>
+        <translation>五件標準差 (s)</translation>
+    </message>
+    <message>
+        <source>T1 %1</source>
+        <translation>T1 %1</translation>
+    </message>
+    <message>
+        <source>T2 %1</source>
+        <translation>T2 %1</translation>
+    </message>
+    <message>
+        <source>Upper %1</source>
+        <translation>上限 %1</translation>
+    </message>
+</context>
+<context>
+    <name>ZoneStyle</name>
+    <message>
+        <source>Good</source>
+        <translation>合格</translation>
+    </message>
+    <message>
+        <source>Short: below T1</source>
+        <translation>短缺：低於 T1</translation>
+    </message>
+    <message>
+        <source>Reject: below T2</source>
+        <translation>剔除：低於 T2</translation>
+    </message>
+    <message>
+        <source>Over the upper limit</source>
+        <translation>超過上限</translation>
+    </message>
+    <message>
+        <source>No weight</source>
+        <translation>無重量</translation>
+    </message>
+    <message>
+        <source>the mean is below the nominal quantity</source>
+        <translation>平均值低於標示淨含量</translation>
+    </message>
+    <message>
+        <source>more than 2.5 % of the packs are below T1</source>
+        <translation>超過 2.5 % 的包裝件低於 T1</translation>
+    </message>
+    <message>
+        <source>a pack is below T2</source>
+        <translation>有包裝件低於 T2</translation>
+    </message>
+    <message>
+        <source>; </source>
+        <translation>；</translation>
+    </message>
+</context>
+<context>
+    <name>FillingCheck</name>
+    <message>
+        <source>The nominal quantity must be a number above 0.</source>
+        <translation>標示淨含量必須是大於 0 的數。</translation>
+    </message>
+    <message>
+        <source>Give both T1 and T2, or neither.</source>
+        <translation>T1 和 T2 要麼都填，要麼都不填。</translation>
+    </message>
+    <message>
+        <source>Give either a TNE or T1 and T2, not both.</source>
+        <translation>請填允許短缺量或 T1 和 T2，不要同時填。</translation>
+    </message>
+    <message>
+        <source>T2 must lie below T1, and T1 not above the nominal quantity.</source>
+        <translation>T2 必須低於 T1，且 T1 不得高於標示淨含量。</translation>
+    </message>
+    <message>
+        <source>The TNE must be above 0 and below the nominal quantity.</source>
+        <translation>允許短缺量必須大於 0 且小於標示淨含量。</translation>
+    </message>
+    <message>
+        <source>Below 5 g or 5 ml the table gives no TNE: give T1 and T2.</source>
+        <translation>低於 5 g 或 5 ml 時法定表沒有允許短缺量：請填 T1 和 T2。</translation>
+    </message>
+    <message>
+        <source>The table knows g, kg, ml and l only: for this unit give a TNE or T1 and T2.</source>
+        <translation>法定表只適用於 g、kg、ml 和 l：此單位請填允許短缺量或 T1 和 T2。</translation>
+    </message>
+    <message>
+        <source>The upper limit must not lie below the nominal quantity.</source>
+        <translation>上限不得低於標示淨含量。</translation>
+    </message>
+    <message>
+        <source>The product needs a name.</source>
+        <translation>商品需要名稱。</translation>
+    </message>
+    <message>
+        <source>The weight&apos;s slot must be 1 to 9.</source>
+        <translation>重量所在資料行必須是 1 到 9。</translation>
+    </message>
+    <message>
+        <source>The tare must be 0 or more.</source>
+        <translation>皮重必須為 0 或以上。</translation>
+    </message>
+    <message>
+        <source>The product needs a unit.</source>
+        <translation>商品需要單位。</translation>
+    </message>
+</context>
+<context>
+    <name>LotReport</name>
+    <message>
+        <source>%1 to %2</source>
+        <translation>%1 至 %2</translation>
+    </message>
+    <message>
+        <source>All readings of the product</source>
+        <translation>該商品的全部記錄</translation>
+    </message>
+    <message>
+        <source>Below T1 (T2 included)</source>
+        <translation>低於 T1（含 T2）</translation>
+    </message>
+    <message>
+        <source>Cpk</source>
+        <translation>Cpk</translation>
+    </message>
+    <message>
+        <source>FAIL: %1</source>
+        <translation>不合格：%1</translation>
+    </message>
+    <message>
+        <source>Lot report: %1</source>
+        <translation>批次報告：%1</translation>
+    </message>
+    <message>
+        <source>Lot</source>
+        <translation>批次</translation>
+    </message>
+    <message>
+        <source>Maximum</source>
+        <translation>最大值</translation>
+    </message>
+    <message>
+        <source>Mean</source>
+        <translation>平均值</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>最小值</translation>
+    </message>
+    <message>
+        <source>Net</source>
+        <translation>淨重</translation>
+    </message>
+    <message>
+        <source>No more than 2.5 % of the packs below T1</source>
+        <translation>低於 T1 的包裝件不超過 2.5 %</translation>
+    </message>
+    <message>
+        <source>No pack below T2</source>
+        <translation>沒有包裝件低於 T2</translation>
+    </message>
+    <message>
+        <source>No.</source>
+        <translation>序號</translation>
+    </message>
+    <message>
+        <source>Nominal quantity Qn</source>
+        <translation>標示淨含量 Qn</translation>
+    </message>
+    <message>
+        <source>None.</source>
+        <translation>無。</translation>
+    </message>
+    <message>
+        <source>PASS: the lot meets the rules</source>
+        <translation>合格：本批符合規定</translation>
+    </message>
+    <message>
+        <source>Packs (n)</source>
+        <translation>件數 (n)</translation>
+    </message>
+    <message>
+        <source>Period</source>
+        <translation>時段</translation>
+    </message>
+    <message>
+        <source>Printed</source>
+        <translation>列印時間</translation>
+    </message>
+    <message>
+        <source>Product</source>
+        <translation>商品</translation>
+    </message>
+    <message>
+        <source>Range</source>
+        <translation>全距</translation>
+    </message>
+    <message>
+        <source>Readings below T1</source>
+        <translation>低於 T1 的記錄</translation>
+    </message>
+    <message>
+        <source>Standard deviation</source>
+        <translation>標準差</translation>
+    </message>
+    <message>
+        <source>Station</source>
+        <translation>工作站</translation>
+    </message>
+    <message>
+        <source>T1</source>
+        <translation>T1</translation>
+    </message>
+    <message>
+        <source>T2</source>
+        <translation>T2</translation>
+    </message>
+    <message>
+        <source>TNE (legal table)</source>
+        <translation>允許短缺量（法定表）</translation>
+    </message>
+    <message>
+        <source>TNE</source>
+        <translation>允許短缺量</translation>
+    </message>
+    <message>
+        <source>Tare</source>
+        <translation>皮重</translation>
+    </message>
+    <message>
+        <source>The mean is at least Qn</source>
+        <translation>平均值不低於 Qn</translation>
+    </message>
+    <message>
+        <source>Time</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>Upper limit</source>
+        <translation>上限</translation>
+    </message>
+    <message>
+        <source>Zone</source>
+        <translation>區間</translation>
+    </message>
+    <message>
+        <source>the lot holds no pack</source>
+        <translation>本批沒有包裝件</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n chosen reading(s)</source>
+        <translation>
+            <numerusform>%n 筆選取的記錄</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

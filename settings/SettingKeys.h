@@ -70,6 +70,12 @@ inline const QString kWebhook = QStringLiteral("Webhook");
 inline const QString kWebhookTokenFile = QStringLiteral("WebhookTokenFile");
 inline const QString kHttpListen = QStringLiteral("HttpListen");
 inline const QString kHttpTokenFile = QStringLiteral("HttpTokenFile");
+// Filling control: the product chosen for the readings (its name; empty: none),
+// what names a lot (0: a date range; 1..3: the value of that operator parameter)
+// and whether the lists show each reading's product, net and zone.
+inline const QString kProduct = QStringLiteral("Product");
+inline const QString kLotParameter = QStringLiteral("LotParameter");
+inline const QString kShowFilling = QStringLiteral("ShowFilling");
 // Section that maps COM numbers to devices: COM3=/dev/serial/by-id/...
 inline const QString kPortsSection = QStringLiteral("Ports");
 // Section of the column widths the operator set: <list>.<caption, percent-encoded>=pixels.

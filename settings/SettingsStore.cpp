@@ -105,6 +105,7 @@ SStoredSetup LoadSetup(const CSettingsStore& store)
     for (int k = 0; k < kUserParamCount; ++k)
         l.userName[k] = store.GetProfileString(kSection, userName(k));
     l.showSavedAt = store.GetProfileInt(kSection, kShowSavedAt, 0) != 0;
+    l.showFilling = store.GetProfileInt(kSection, kShowFilling, 0) != 0;
     return s;
 }
 
@@ -123,6 +124,7 @@ void SaveLayout(CSettingsStore& store, const SLineLayout& layout)
     for (int k = 0; k < kUserParamCount; ++k)
         s.setValue(fullKey(kSection, userName(k)), layout.userName[k]);
     s.setValue(fullKey(kSection, kShowSavedAt), layout.showSavedAt ? 1 : 0);
+    s.setValue(fullKey(kSection, kShowFilling), layout.showFilling ? 1 : 0);
     s.sync();
 }
 

@@ -341,6 +341,27 @@ int RecordSettingChanges(CDbConnection* db, const QList<SSettingChange>& changes
     return transaction.commit();
 }
 
+int RecordSettingInForce(CDbConnection* db, const QString& key, const QString& value,
+                         const SAuditActor& actor)
+{
+    CDbWriteTransaction transaction(db);
+    if (transaction.beginResult() != 0)
+        return transaction.beginResult();
+    CDbQuery last(db, "select NewValue from Audit where Action=? and Field=? order by ID desc limit 1");
+    last.bindText(1, kAuditSetting);
+    last.bindText(2, key.toUtf8());
+    const int rc = last.step();
+    if (rc != kDbRow && rc != kDbDone)
+        return rc;
+    const QString before = rc == kDbRow ? QString::fromUtf8(last.bytes(0)) : QString();
+    last.reset();
+    if (before == value)
+        return 0;
+    if (const int w = RecordSettingChanges(db, {{key, before, value}}, actor); w != 0)
+        return w;
+    return transaction.commit();
+}
+
 int SelectAuditEntries(CDbConnection* db, const QString& from, const QString& to, QList<SAuditEntry>* entries)
 {
     CDbQuery q(db, "select " + auditColumns() +

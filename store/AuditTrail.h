@@ -111,6 +111,12 @@ struct SSettingChange
 // Records them in one transaction.
 int RecordSettingChanges(CDbConnection* db, const QList<SSettingChange>& changes,
                          const SAuditActor& actor = CurrentUser());
+// Records that the setting key is now value, unless the trail's last entry for
+// the key already says so (none: the setting was empty). For a setting chosen in
+// more than one place (the product: the window's menu, the command line, the
+// settings file itself), the file's own trail is what the change is measured from.
+int RecordSettingInForce(CDbConnection* db, const QString& key, const QString& value,
+                         const SAuditActor& actor = CurrentUser());
 
 // An entry as shown (text of the code-page era read through the connection's code page).
 struct SAuditEntry

@@ -24,8 +24,9 @@ enum EForwardColumn : int
     FwdLine0 = 2,     // Line0Data .. Line9Data are 2 .. 11
     FwdUserVar1 = 12, // UserVar1 .. UserVar5 are 12 .. 16
     FwdRemark = 17,
-    FwdSeal = 18,
-    ForwardColumnCount = 19
+    FwdProduct = 18, // Product, Net, Zone are 18 .. 20
+    FwdSeal = 21,    // last, after what the reading holds
+    ForwardColumnCount = 22
 };
 
 // What the server did with a reading, as the file notes it (ServerNotes.Kind).

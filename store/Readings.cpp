@@ -23,9 +23,35 @@ const char* const kCreateTable = "CREATE TABLE IF Not EXISTS SaveData("
 // The date filters compare AddTime as text against day boundaries, so this index serves them.
 const char* const kCreateIndex = "CREATE INDEX IF NOT EXISTS SaveData_AddTime ON SaveData(AddTime)";
 
+// Filling control's columns, added to the text's table; an older file gains them on open.
+const char* const kFillingColumns[] = {"Product", "Net", "Zone"};
+// Lots are the readings of a product (by a parameter's value or a date range).
+const char* const kCreateProductIndex =
+    "CREATE INDEX IF NOT EXISTS SaveData_Product ON SaveData(Product, AddTime)";
+
 const char* const kRowColumns =
     "ID,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
-    "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,AddTime";
+    "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,AddTime,"
+    "Product,Net,Zone";
+// The same for a file without the filling-control columns.
+const char* const kRowColumnsWithoutFilling =
+    "ID,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
+    "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,AddTime,"
+    "'','',''";
+
+QLatin1String rowColumns(CDbConnection* db)
+{
+    return QLatin1String(HasFillingColumns(db) ? kRowColumns : kRowColumnsWithoutFilling);
+}
+
+bool hasDeletedColumn(CDbConnection* db)
+{
+    CCellTable cells;
+    int rows = 0;
+    return DbGetTable(db, QStringLiteral("select 1 from pragma_table_info('SaveData') where name='Deleted'"),
+                      cells, &rows) == 0 &&
+           rows == 1;
+}
 
 // The index pays for a short range. For a long one (the records browser opens on
 // the whole year) reading the table in ID order beats visiting the index and then
@@ -33,15 +59,16 @@ const char* const kRowColumns =
 //
 // sliced: the statement reads at most ?N rows after the ID ?N-1 (the parameters
 // after the keyword's), always in ID order.
-QString searchStatement(const QString& keyword, const QString& from, const QString& to, bool sliced = false,
-                        bool notes = false, bool withDeleted = false)
+QString searchStatement(CDbConnection* db, const QString& keyword, const QString& from, const QString& to,
+                        bool sliced = false, bool notes = false, bool withDeleted = false)
 {
     const bool withKeyword = !keyword.isEmpty();
     const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
     const QDate last = QDate::fromString(to, QStringLiteral("yyyy-MM-dd"));
     const bool shortRange = !sliced && first.isValid() && last.isValid() && first.daysTo(last) <= 31;
+    const QLatin1String columns = rowColumns(db);
     QString sql = QStringLiteral("select %1 from SaveData where %2AddTime >= ?1 and AddTime < ?2")
-                      .arg(QLatin1String(kRowColumns), shortRange ? QString() : QStringLiteral("+"));
+                      .arg(columns, shortRange ? QString() : QStringLiteral("+"));
     if (notes) {
         // What the server did with each reading, worded by the texts bound last
         // ("%1": the reason, or when it was deleted).
@@ -52,7 +79,7 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
                   "select %1,NULL,NULL,case n.Kind when %2 then replace(?%3,%7,n.Reason) when %4 then "
                   "replace(?%5,%7,n.Reason) end from SaveData left join ServerNotes n on "
                   "n.LocalID=SaveData.ID where %6AddTime >= ?1 and AddTime < ?2")
-                  .arg(QLatin1String(kRowColumns))
+                  .arg(columns)
                   .arg(static_cast<int>(EServerNote::SetAside))
                   .arg(texts)
                   .arg(static_cast<int>(EServerNote::Deleted))
@@ -77,8 +104,10 @@ QString searchStatement(const QString& keyword, const QString& from, const QStri
         }
         sql += QLatin1Char(')');
     }
-    // Readings marked deleted (kept in the file) leave the lists and exports.
-    if (!withDeleted)
+    // Readings marked deleted (kept in the file) leave the lists and exports. A
+    // file of an earlier version that could not be brought up to date (being
+    // read-only) has no marks.
+    if (!withDeleted && hasDeletedColumn(db))
         sql += QStringLiteral(" and Deleted is null");
     const int next = withKeyword ? 4 : 3;
     if (sliced)
@@ -154,26 +183,63 @@ int CreateReadingsTable(CDbConnection* db)
         return a;
     if (const int a = CreateSealTable(db); a != 0)
         return a;
+    if (!HasFillingColumns(db)) {
+        // All three or none, so a file is either of this version or of the one before.
+        if (DbExec(QStringLiteral("BEGIN IMMEDIATE"), db) == 0) {
+            bool done = true;
+            for (const char* column : kFillingColumns) {
+                CCellTable cells;
+                int rows = 0;
+                if (DbGetTable(db, QStringLiteral("select 1 from pragma_table_info('SaveData') where name=?"),
+                               cells, &rows, nullptr, {QLatin1String(column)}) != 0) {
+                    done = false;
+                    break;
+                }
+                if (rows == 0 &&
+                    DbExec(QStringLiteral("ALTER TABLE SaveData ADD COLUMN %1 TEXT NOT NULL DEFAULT ''")
+                               .arg(QLatin1String(column)),
+                           db) != 0) {
+                    done = false;
+                    break;
+                }
+            }
+            DbExec(QLatin1String(done ? "COMMIT" : "ROLLBACK"), db);
+        }
+        // A file that cannot be written still serves its readings, without products.
+    }
     // A file we may not index (read-only, say) still serves its readings.
     DbExec(QString::fromLatin1(kCreateIndex), db);
+    if (HasFillingColumns(db))
+        DbExec(QString::fromLatin1(kCreateProductIndex), db);
     return 0;
+}
+
+bool HasFillingColumns(CDbConnection* db)
+{
+    CCellTable cells;
+    int rows = 0;
+    return DbGetTable(db,
+                      QStringLiteral("select count(*) from pragma_table_info('SaveData') where name in "
+                                     "('Product','Net','Zone')"),
+                      cells, &rows) == 0 &&
+           rows == 1 && cells.cell(0, 0) == QLatin1String("3");
 }
 
 int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
 {
     static const QString sql = QStringLiteral(
         "insert into SaveData(AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
-        "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark) "
-        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,Product,Net,Zone) "
+        "values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
     DbParams params;
-    params.reserve(17);
+    params.reserve(20);
     params << reading.addTime;
     for (const QString& v : reading.lineValue)
         params << v;
     params << QString(); // Line9Data: the reading has nine slots
     for (int k = 1; k <= 5; ++k)
         params << reading.userVar[static_cast<size_t>(k)];
-    params << reading.remark;
+    params << reading.remark << reading.product << reading.net << reading.zone;
     // The row and its seal are one write: a reading is never stored unsealed.
     CDbWriteTransaction transaction(db);
     if (transaction.beginResult() != 0)
@@ -197,7 +263,7 @@ int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, const QDate& today)
 {
     const QString day = formatDate(today);
-    return DbGetTable(db, searchStatement(QString(), day, day), cells, rowCount, nullptr,
+    return DbGetTable(db, searchStatement(db, QString(), day, day), cells, rowCount, nullptr,
                       searchParams(day, day, QString()));
 }
 
@@ -253,7 +319,7 @@ int SelectParameterValues(CDbConnection* db, int k, CCellTable& cells, int* rowC
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    CCellTable& cells, int* rowCount)
 {
-    return DbGetTable(db, searchStatement(keyword, from, to), cells, rowCount, nullptr,
+    return DbGetTable(db, searchStatement(db, keyword, from, to), cells, rowCount, nullptr,
                       searchParams(from, to, keyword));
 }
 
@@ -263,7 +329,7 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
     DbParams params = searchParams(from, to, keyword);
     if (notes)
         params << notes->setAside << notes->deleted;
-    return DbForEachRow(db, searchStatement(keyword, from, to, false, notes, withDeleted), params, row,
+    return DbForEachRow(db, searchStatement(db, keyword, from, to, false, notes, withDeleted), params, row,
                         nullptr, wanted);
 }
 
@@ -271,7 +337,7 @@ int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString
                            int sliceRows, const DbRowVisitor& row, quint64 wanted,
                            const SServerNoteTexts* notes, bool withDeleted)
 {
-    const QString sql = searchStatement(keyword, from, to, true, notes, withDeleted);
+    const QString sql = searchStatement(db, keyword, from, to, true, notes, withDeleted);
     qint64 after = -1;
     for (;;) {
         DbParams params = searchParams(from, to, keyword);

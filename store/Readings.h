@@ -16,7 +16,10 @@ enum EReadingColumn : int
     ColUserVar1 = 11, // UserVar1 .. UserVar5 are 11 .. 15
     ColRemark = 16,
     ColAddTime = 17, // after the others, so their places stay
-    ReadingColumnCount = 18
+    ColProduct = 18, // filling control: product, net and zone (empty without a product)
+    ColNet = 19,
+    ColZone = 20,
+    ReadingColumnCount = 21
 };
 
 // "%04d-%02d-%02d"
@@ -34,8 +37,14 @@ const char* ReadingRowColumns();
 QString DayAfter(const QString& day);
 
 // Makes SaveData where missing (with the columns Seal and Deleted added to the
-// text's, also to an older file's table), the audit trail and the seals' table.
+// text's, also to an older file's table), the audit trail and the seals' table,
+// and gives a table of an earlier version the filling-control columns Product,
+// Net and Zone (empty text in its rows).
 int CreateReadingsTable(CDbConnection* db);
+// Whether the file's table has the filling-control columns (a file that could
+// not be brought up to date, being read-only, has not: its rows read as
+// without a product).
+bool HasFillingColumns(CDbConnection* db);
 // Stores the reading sealed (Seals.h), in the caller's transaction or in one of
 // its own; a file never sealed before has its older readings sealed first.
 // id (when given) receives the new row's ID.

@@ -60,8 +60,13 @@ std::span<const char* const> SealedReadingColumns()
     static constexpr const char* columns[] = {"AddTime",   "Line0Data", "Line1Data", "Line2Data", "Line3Data",
                                               "Line4Data", "Line5Data", "Line6Data", "Line7Data", "Line8Data",
                                               "Line9Data", "UserVar1",  "UserVar2",  "UserVar3",  "UserVar4",
-                                              "UserVar5",  "remark"};
+                                              "UserVar5",  "remark",    "Product",   "Net",       "Zone"};
     return columns;
+}
+
+size_t FirstAddedSealedColumn()
+{
+    return 17; // Product
 }
 
 QByteArray CanonicalForm(const SealFields& fields)
@@ -227,10 +232,12 @@ void ReadingForm(const CDbQuery& query, int first, QByteArray* form)
     form->resize(0);
     if (!query.isNull(first))
         AppendCanonicalField(*form, "ID", query.bytes(first));
+    const size_t added = FirstAddedSealedColumn();
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = first + 1 + static_cast<int>(i);
-        if (!query.isNull(c))
-            AppendCanonicalField(*form, columns[i], query.bytes(c));
+        if (query.isNull(c) || (i >= added && query.bytes(c).isEmpty()))
+            continue;
+        AppendCanonicalField(*form, columns[i], query.bytes(c));
     }
 }
 

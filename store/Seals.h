@@ -23,11 +23,14 @@
 // engine's text form). The audit trail (AuditTrail.h) is chained the same way.
 
 // The columns of SaveData a reading's seal covers, after ID, in the order of the
-// canonical form. Columns that later versions add to SaveData are appended here:
-// a row stored before such a column existed holds NULL in it, which the form
-// leaves out, so its seal stays valid.
+// canonical form. Columns added to SaveData after the text's (the filling
+// control's Product, Net and Zone, from FirstAddedSealedColumn on) are appended
+// here, and the form leaves them out when they are NULL or empty: a row stored
+// before such a column existed holds NULL or the column's default '' in it, so
+// its seal stays valid, and a value written into it later shows.
 // (Plain constants: the insert runs also at exit, after static objects are gone.)
 std::span<const char* const> SealedReadingColumns();
+size_t FirstAddedSealedColumn();
 
 // One named value of a canonical form.
 struct SSealField

@@ -22,13 +22,15 @@ const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS SaveData("
                                  "Line5Data text,Line6Data text,Line7Data text,Line8Data text,Line9Data text,"
                                  "UserVar1 text,UserVar2 text,UserVar3 text,UserVar4 text,UserVar5 text,"
                                  "remark text,"
+                                 "Product text,Net text,Zone text,"
                                  "UtcOffset integer,"
                                  "WeighedAt timestamptz,"
                                  "ReceivedAt timestamptz NOT NULL DEFAULT now(),"
                                  "DeletedAt timestamptz,"
                                  "DeletedBy text,"
                                  "Seal text)";
-// A table of the program's first server version: (Station, LocalID) was its key.
+// A table of an earlier server version: (Station, LocalID) was the first one's
+// key; the filling-control columns (Product, Net, Zone) and the seal came later.
 const char* const kUpgrade[] = {
     "ALTER TABLE SaveData ADD COLUMN IF NOT EXISTS FileID uuid,"
     "ADD COLUMN IF NOT EXISTS UtcOffset integer,"
@@ -36,6 +38,9 @@ const char* const kUpgrade[] = {
     "ADD COLUMN IF NOT EXISTS ReceivedAt timestamptz NOT NULL DEFAULT now(),"
     "ADD COLUMN IF NOT EXISTS DeletedAt timestamptz,"
     "ADD COLUMN IF NOT EXISTS DeletedBy text,"
+    "ADD COLUMN IF NOT EXISTS Product text,"
+    "ADD COLUMN IF NOT EXISTS Net text,"
+    "ADD COLUMN IF NOT EXISTS Zone text,"
     "ADD COLUMN IF NOT EXISTS Seal text",
     "ALTER TABLE SaveData DROP CONSTRAINT IF EXISTS savedata_station_localid_key",
     // Their offset was not kept: the server's own zone is the best guess.
@@ -76,7 +81,7 @@ const char* const kCreateLock = "select pg_advisory_xact_lock(23737338431889255)
 const char* const kForwardColumns =
     "AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,"
     "Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,"
-    "UserVar5,remark,Seal";
+    "UserVar5,remark,Product,Net,Zone,Seal";
 const char* const kKeywordColumns[] = {"AddTime", "UserVar1", "UserVar2", "UserVar3", "UserVar4", "UserVar5"};
 // The widest offsets from UTC in use: a local day lies within these of the same UTC day.
 constexpr qint64 kEarliestOffset = -12 * 3600;
@@ -240,7 +245,9 @@ bool CreateServerTable(CPgConnection* conn, SPgError* error, const PgStopCheck& 
         if (!PgExec(conn,
                     "select to_regclass('SaveData') is not null and to_regclass('Stations') is not null and "
                     "to_regclass('StationEvents') is not null and exists(select 1 from pg_attribute where "
-                    "attrelid=to_regclass('SaveData') and attname='seal' and not attisdropped)",
+                    "attrelid=to_regclass('SaveData') and attname='zone' and not attisdropped) and "
+                    "exists(select 1 from pg_attribute where attrelid=to_regclass('SaveData') and "
+                    "attname='seal' and not attisdropped)",
                     {}, error, stop, &cells))
             return false;
         *yes = cells.utf8At(1) == "t";
@@ -450,7 +457,8 @@ bool DeleteServerReadings(CPgConnection* conn, const QList<qint64>& ids, qint64*
                "update SaveData set DeletedAt=now(),DeletedBy=current_user,Line0Data=null,Line1Data=null,"
                "Line2Data=null,Line3Data=null,Line4Data=null,Line5Data=null,Line6Data=null,Line7Data=null,"
                "Line8Data=null,Line9Data=null,UserVar1=null,UserVar2=null,UserVar3=null,UserVar4=null,"
-               "UserVar5=null,remark=null where ID=any($1::bigint[]) and DeletedAt is null",
+               "UserVar5=null,remark=null,Product=null,Net=null,Zone=null where ID=any($1::bigint[]) and "
+               "DeletedAt is null",
                {idArray(ids)}, error, stop, nullptr, &affected);
     if (deleted)
         *deleted = ok ? affected : 0;

@@ -88,8 +88,9 @@ bool RegisterStation(CPgConnection* conn, const QUuid& file, const QString& stat
         CCellTable legacy;
         if (!exec("select "
                   "LocalID,AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,Line6Data,"
-                  "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark from "
-                  "SaveData "
+                  "Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,UserVar5,remark,"
+                  // An earlier version sent no product, net or zone: the file holds them empty.
+                  "coalesce(Product,''),coalesce(Net,''),coalesce(Zone,'') from SaveData "
                   "where FileID is null and Station=$1 order by LocalID desc limit 1",
                   {name}, &legacy))
             return rollback(conn);

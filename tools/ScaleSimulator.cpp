@@ -3,6 +3,8 @@
 
 #include "store/TextCodec.h"
 
+#include <algorithm>
+
 #include <QTimeZone>
 
 namespace {
@@ -79,8 +81,19 @@ std::uint32_t CScaleSimulator::nextRandom()
 QByteArray CScaleSimulator::NextBurst()
 {
     static const int kTares[] = {0, 25, 50, 50, 120, 180};
-    const int tare = kTares[nextRandom() % std::size(kTares)];
-    const int net = 20 + static_cast<int>(nextRandom() % 5980); // 0.20 .. 59.99 kg
+    int tare = kTares[nextRandom() % std::size(kTares)];
+    int net = 20 + static_cast<int>(nextRandom() % 5980); // 0.20 .. 59.99 kg
+    if (m_fill > 0) {
+        // The sum of four uniform draws is close to a bell: nets about 0.7 % of
+        // the fill apart (one standard deviation) around 0.4 % above it, so
+        // that one pack in a few dozen falls below the nominal less 1 %.
+        const int spread = std::max(1, m_fill / 160);
+        int sum = 0;
+        for (int i = 0; i < 4; ++i)
+            sum += static_cast<int>(nextRandom() % static_cast<std::uint32_t>(2 * spread + 1)) - spread;
+        tare = 0;
+        net = std::max(1, m_fill + m_fill / 250 + sum);
+    }
     const int gross = net + tare;
 
     const QDateTime now = m_seeded ? m_clock : QDateTime::currentDateTime();

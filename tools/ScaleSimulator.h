@@ -32,6 +32,10 @@ public:
     // Whether the format's text is all ASCII (a scale with 7 data bits can print it).
     bool IsSevenBit() const;
     QByteArray NextBurst();
+    // A packing line: every net is near this many hundredths of a kilogram
+    // (a little above on average, now and then short), the tare 0. 0: any
+    // weight from 0.20 to 59.99 kg with one of a few tares.
+    void SetFill(int hundredths) { m_fill = hundredths; }
 
     // The bytes a receiver set to 8N1 takes off a line that carries bytes framed
     // as settings says. With 7 data bits the eighth bit it sees is the parity bit
@@ -43,6 +47,7 @@ private:
     std::uint32_t nextRandom();
 
     int m_kind = -1;
+    int m_fill = 0;
     bool m_seeded;
     std::uint64_t m_state;
     QDateTime m_clock;

@@ -9,6 +9,8 @@
 #include "controls/MFCListCtrlEx.h"
 #include "integrity/HistoryDlg.h"
 #include "integrity/ReasonDlg.h"
+#include "quality/ProductsDlg.h"
+#include "quality/StatisticsDlg.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "settings/Language.h"
@@ -18,6 +20,7 @@
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
 #include "store/AuditTrail.h"
+#include "store/Products.h"
 #include "store/Readings.h"
 #include "store/Seals.h"
 #include "tools/ScaleSimulator.h"
@@ -93,6 +96,43 @@ void seed(CSettingsStore& store)
     DeleteReadings(db.get(), {5}, {QStringLiteral("spilled on the pan"), true});
 }
 
+// A packing line: 500 g of coffee in kilograms (T1 0.485, T2 0.47), weighed in
+// the ticket's N line; a lot of 60 packs, two of them short, one rejected.
+void seedFilling()
+{
+    DbConnection db = DbOpen(QStringLiteral("Tarelog.db"));
+    CreateProductsTable(db.get());
+    SProduct coffee;
+    coffee.name = QStringLiteral("Coffee 500 g");
+    coffee.code = QStringLiteral("CF-500");
+    coffee.nominal = 0.5;
+    coffee.unit = QStringLiteral("kg");
+    coffee.slot = 5;
+    SaveProduct(db.get(), coffee);
+    const SFillLimits limits = ProductLimits(coffee);
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 60; ++i) {
+        int grams = 497 + (i * 7919) % 13; // 497 .. 509
+        if (i == 17 || i == 41)
+            grams = 481;
+        if (i == 52)
+            grams = 468;
+        SReading r;
+        const QDateTime t = now.addSecs(-20 * (60 - i));
+        r.addTime = formatTimestamp(t);
+        r.lineValue[0] = QStringLiteral(" ") + t.date().toString(QStringLiteral("yyyy-MM-dd"));
+        r.lineValue[1] = QStringLiteral(" ") + t.time().toString(QStringLiteral("HH:mm:ss"));
+        r.lineValue[2] = QStringLiteral(" %1").arg(grams / 1000.0, 0, 'f', 3);
+        r.lineValue[3] = QStringLiteral(" 0.000");
+        r.lineValue[4] = r.lineValue[2];
+        r.userVar[1] = QStringLiteral("A-1024");
+        r.product = coffee.name;
+        r.net = r.lineValue[4].trimmed();
+        r.zone = ZoneCode(ClassifyNet(grams / 1000.0, limits));
+        InsertReading(db.get(), r);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -106,6 +146,8 @@ int main(int argc, char* argv[])
     QDir::setCurrent(work.path());
     CSettingsStore store(work.filePath(QStringLiteral("Tarelog.ini")));
     seed(store);
+    seedFilling();
+    store.WriteProfileInt(Keys::kSection, Keys::kLotParameter, 1);
     // A scale asked for its weight: the Weigh button shows.
     store.WriteProfileString(Keys::kSection, Keys::kScaleRequest, QStringLiteral("SI\\r\\n"));
 
@@ -251,6 +293,37 @@ int main(int argc, char* argv[])
         CAboutDlg about(&dlg);
         about.show();
         save(about, QStringLiteral("%1/about_%2.png").arg(out, suffix));
+
+        // Filling control: the live check after a short pack, the products, the lot's statistics.
+        dlg.ChooseProduct(QStringLiteral("Coffee 500 g"));
+        const int settled = dlg.settledReadings();
+        const QByteArray pack = "\x02  SHOP 01\r\nDate: 2024-05-06\r\nTime: 10:20:30\r\nG: 0.483kg\r\n"
+                                "T: 0.000kg\r\nN: 0.483kg\r\n";
+        dlg.scaleDecoder().feed(reinterpret_cast<const unsigned char*>(pack.constData()), int(pack.size()),
+                                &dlg);
+        for (int i = 0; i < 50 && dlg.settledReadings() == settled; ++i)
+            settle(100);
+        save(dlg, QStringLiteral("%1/filling_main_%2.png").arg(out, suffix));
+        {
+            CProductsDlg products(dlg.db(), layout, 1, &dlg);
+            products.select(QStringLiteral("Coffee 500 g"));
+            products.show();
+            save(products, QStringLiteral("%1/products_%2.png").arg(out, suffix));
+        }
+        dlg.OnStatistics();
+        if (CStatisticsDlg* statistics = dlg.statisticsWindow()) {
+            statistics->resize(900, 640);
+            statistics->drawCharts();
+            // The figures beside each chart: the run chart, the histogram, the X-bar/s chart.
+            const char* tabNames[] = {"statistics", "statistics_histogram", "statistics_xbar"};
+            for (int t = 0; t < statistics->tabs()->count() && t < 3; ++t) {
+                statistics->tabs()->setCurrentIndex(t);
+                save(*statistics,
+                     QStringLiteral("%1/%2_%3.png").arg(out, QLatin1String(tabNames[t]), suffix));
+            }
+            statistics->close();
+        }
+        dlg.ChooseProduct(QString());
         QCoreApplication::removeTranslator(&translator);
     }
     return 0;

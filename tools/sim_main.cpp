@@ -254,13 +254,17 @@ int main(int argc, char* argv[])
         tr("The stream's lines: marker (\"ST,GS,+0012.34kg\" when stable, \"US,GS,...\" in motion) or "
            "plain (\"   12.34 kg\")."),
         tr("STYLE"), QStringLiteral("marker"));
+    const QCommandLineOption fillOption(
+        QStringLiteral("fill"),
+        tr("A packing line: every net near KG (a little above on average, now and then short), no tare."),
+        tr("KG"));
     const QCommandLineOption waitOption(
         QStringLiteral("wait-listener"),
         tr("Count the first interval from when a listener opens the device, not from the start (a "
            "real scale does not wait; a script that starts both at once may want it to)."));
     parser.addOptions({formatOption, intervalOption, baudOption, linkOption, countOption, seedOption,
                        logOption, framingOption, flowOption, answerOption, streamOption, streamFormatOption,
-                       waitOption});
+                       fillOption, waitOption});
     parser.process(app);
 
     bool ok = true;
@@ -310,6 +314,12 @@ int main(int argc, char* argv[])
     if (!scale.IsValid())
         return fail(
             tr("Unknown format; one of: %1.").arg(CScaleSimulator::Formats().join(QStringLiteral(", "))), 2);
+    if (parser.isSet(fillOption)) {
+        const double kg = parser.value(fillOption).toDouble(&ok);
+        if (!ok || kg < 0.01 || kg > 500)
+            return fail(tr("--fill wants a weight in kilograms, 0.01 to 500."), 2);
+        scale.SetFill(static_cast<int>(kg * 100 + 0.5));
+    }
     if (settings.dataBits == 7 && !scale.IsSevenBit())
         return fail(tr("A scale with 7 data bits cannot print this format's text."), 2);
 

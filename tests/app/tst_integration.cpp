@@ -9,63 +9,13 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "store/Readings.h"
+#include "tests/outbox/HookServer.h"
 
 #include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTranslator>
 #include <QtTest>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// A webhook receiver on 127.0.0.1 that answers every request 200 and keeps the
-// reading IDs it got.
-class CReceiver : public QObject
-{
-public:
-    CReceiver()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                connect(s, &QTcpSocket::readyRead, s, [this, s] {
-                    m_buffer += s->readAll();
-                    const qsizetype end = m_buffer.indexOf("\r\n\r\n");
-                    if (end < 0)
-                        return;
-                    qsizetype length = 0;
-                    for (const QByteArray& line : m_buffer.left(end).split('\n'))
-                        if (line.toLower().startsWith("content-length:"))
-                            length = line.mid(15).trimmed().toLongLong();
-                    if (m_buffer.size() < end + 4 + length)
-                        return;
-                    ids << QJsonDocument::fromJson(m_buffer.mid(end + 4, length))
-                               .object()
-                               .value(QStringLiteral("id"))
-                               .toInteger();
-                    m_buffer.clear();
-                    s->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-                });
-                connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-            }
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1/hook").arg(m_server.serverPort()); }
-    QList<qint64> ids;
-
-private:
-    QTcpServer m_server;
-    QByteArray m_buffer;
-};
 
 void weigh(const QString& value)
 {
@@ -195,13 +145,13 @@ private slots:
     void mainWindowShowsItsWays()
     {
         weigh(QStringLiteral("before")); // stored before the ways were set: not sent
-        CReceiver receiver;
+        CHookServer receiver(0);
         CSettingsStore store(QDir::current().filePath(QStringLiteral("Tarelog.ini")));
         CTarelogDlg::SOptions options;
         options.startAdvertProbe = false;
         SIntegrationSettings integration;
         integration.mqtt = QStringLiteral("mqtt://127.0.0.1:%1").arg(freePort());
-        integration.webhook = receiver.url();
+        integration.webhook = receiver.url().toString();
         options.integration = integration;
         CTarelogDlg dlg(store, options);
         dlg.resize(900, 500);
@@ -211,7 +161,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             dlg.statusLine()->wayTexts().value(0).startsWith(QStringLiteral("MQTT: offline")), 10000);
         weigh(QStringLiteral(" 12.50"));
-        QTRY_COMPARE_WITH_TIMEOUT(receiver.ids, QList<qint64>{2}, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(receiver.delivered(), QList<qint64>{2}, 15000);
         QTRY_VERIFY_WITH_TIMEOUT(dlg.statusLine()->wayTexts().value(0).endsWith(QStringLiteral("1 waiting")),
                                  15000);
         // The receiver has it before the way hears its answer.
@@ -222,12 +172,12 @@ private slots:
     // so in red and the tip gives the reason; nothing is sent.
     void refusedSecretNamedInTheStatusLine()
     {
-        CReceiver receiver;
+        CHookServer receiver(0);
         CSettingsStore store(QDir::current().filePath(QStringLiteral("Tarelog.ini")));
         CTarelogDlg::SOptions options;
         options.startAdvertProbe = false;
         SIntegrationSettings integration;
-        integration.webhook = receiver.url();
+        integration.webhook = receiver.url().toString();
         integration.webhookTokenFile = secretFile(QStringLiteral("token"), "t0ken\n",
                                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
         options.integration = integration;
@@ -240,7 +190,7 @@ private slots:
         QVERIFY(!dlg.integrationProblems().contains(QStringLiteral("t0ken")));
         weigh(QStringLiteral(" 12.50"));
         QTest::qWait(4000); // longer than the outbox's look at the file
-        QVERIFY(receiver.ids.isEmpty());
+        QVERIFY(receiver.requests.isEmpty());
     }
 };
 

@@ -123,19 +123,28 @@ public:
         QByteArray bytes;
         milliseconds pause{0};
     };
-    void print(const std::vector<SStep>& plan)
+    // Returns the longest the line was silent between two of the plan's bytes,
+    // as it was, not as planned: on a busy machine a late wake-up stretches a pause.
+    milliseconds print(const std::vector<SStep>& plan)
     {
         Clock::time_point at = Clock::now();
+        Clock::time_point last{};
+        Clock::duration longest{};
         for (const SStep& step : plan) {
             for (const char c : step.bytes) {
                 std::this_thread::sleep_until(at);
                 if (::write(m_master, &c, 1) != 1)
-                    return;
+                    return std::chrono::duration_cast<milliseconds>(longest);
+                const Clock::time_point now = Clock::now();
+                if (last != Clock::time_point{})
+                    longest = std::max(longest, now - last);
+                last = now;
                 at += m_byte;
             }
             at += step.pause;
         }
         std::this_thread::sleep_until(at);
+        return std::chrono::duration_cast<milliseconds>(longest);
     }
 
 private:
@@ -200,26 +209,53 @@ private slots:
 
         CPacedScale scale(pty.master, baud);
         constexpr int kTickets = 2;
+        std::vector<milliseconds> silences(kTickets);
         std::thread printer([&] {
-            for (int t = 1; t <= kTickets; ++t)
-                scale.print({{QStringLiteral("No:%1\r\nA:1.0\r\n").arg(t).toLatin1(), milliseconds(pauseMs)},
-                             {"B:2.0\r\nC:3.0\r\nD:4.0\r\n", milliseconds(400)}});
+            for (int t = 1; t <= kTickets; ++t) {
+                silences[t - 1] = scale.print(
+                    {{QStringLiteral("No:%1\r\nA:1.0\r\n").arg(t).toLatin1(), milliseconds(pauseMs)},
+                     {"B:2.0\r\nC:3.0\r\nD:4.0\r\n", milliseconds(0)}});
+                std::this_thread::sleep_for(milliseconds(400)); // the ticket's end
+            }
         });
         printer.join();
-        QTRY_COMPARE_WITH_TIMEOUT(storedRows(m_file).size(), split ? 2 * kTickets : kTickets, 5000);
+        // What the line carried decides: a ticket whose pause was stretched past the
+        // burst end by a busy machine is two readings, rightly. Within a few
+        // milliseconds of the end either is right (the reader's clock is its own).
+        constexpr milliseconds kBurstEnd{100};
+        constexpr milliseconds kEdge{10};
+        int expected = 0;
+        for (int t = 0; t < kTickets; ++t) {
+            if (split)
+                QVERIFY2(silences[t] >= kBurstEnd, "the test's printer did not pause");
+            expected += silences[t] >= kBurstEnd + kEdge ? 2 : 1;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(storedRows(m_file).size() >= expected, 5000);
         QTest::qWait(300); // nothing more comes
         const QList<SRow> rows = storedRows(m_file);
-        QCOMPARE(rows.size(), split ? 2 * kTickets : kTickets);
+        int r = 0;
         for (int t = 1; t <= kTickets; ++t) {
             const QString number = QString::number(t);
-            if (split) {
+            const milliseconds silence = silences[t - 1];
+            const QString context =
+                QStringLiteral("ticket %1, the line silent %2 ms at most").arg(t).arg(silence.count());
+            QVERIFY2(r < rows.size(), qPrintable(context));
+            const bool wasSplit = r + 1 < rows.size() && rows[r + 1].values.value(0) == QStringLiteral("2.0");
+            if (silence >= kBurstEnd + kEdge)
+                QVERIFY2(wasSplit, qPrintable(context));
+            else if (silence < kBurstEnd - kEdge)
+                QVERIFY2(!wasSplit, qPrintable(context));
+            if (wasSplit) {
                 // The slots a reading's lines do not reach keep the values of the last.
-                QCOMPARE(rows[2 * (t - 1)].values.mid(0, 2), QStringList({number, "1.0"}));
-                QCOMPARE(rows[2 * t - 1].values.mid(0, 3), QStringList({"2.0", "3.0", "4.0"}));
+                QCOMPARE(rows[r].values.mid(0, 2), QStringList({number, "1.0"}));
+                QCOMPARE(rows[r + 1].values.mid(0, 3), QStringList({"2.0", "3.0", "4.0"}));
+                r += 2;
             } else {
-                QCOMPARE(rows[t - 1].values, QStringList({number, "1.0", "2.0", "3.0", "4.0"}));
+                QCOMPARE(rows[r].values, QStringList({number, "1.0", "2.0", "3.0", "4.0"}));
+                r += 1;
             }
         }
+        QCOMPARE(rows.size(), r); // nothing else was stored
     }
 
     // A ticket that arrives just before the port closes (the window closed, a

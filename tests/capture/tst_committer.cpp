@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "capture/ReadingCommitter.h"
+#include "capture/ReadingJournal.h"
 #include "capture/ScaleDecoder.h"
 #include "store/Readings.h"
 
@@ -34,6 +35,29 @@ struct SCapture
     QStringList stored;
     QList<QPair<int, QString>> states;
 };
+
+// Each stored row's value, product, net and zone, joined by '|'.
+QStringList storedFilling(const QString& file)
+{
+    DbConnection db = DbOpen(file);
+    CCellTable cells;
+    SearchReadings(db.get(), "2000-01-01", "2100-01-01", {}, cells, nullptr);
+    QStringList rows;
+    for (int r = 0; r < cells.rowCount(); ++r)
+        rows << QStringList{cells.cell(r, ColLine0), cells.cell(r, ColProduct), cells.cell(r, ColNet),
+                            cells.cell(r, ColZone)}
+                    .join('|');
+    return rows;
+}
+
+SProduct coffee()
+{
+    SProduct p;
+    p.name = QStringLiteral("Coffee");
+    p.nominal = 500; // T1 485, T2 470
+    p.tare = 10;
+    return p;
+}
 
 QStringList storedValues(const QString& file)
 {
@@ -102,6 +126,56 @@ private slots:
         capture.line("V:last");
         QVERIFY(capture.committer.stop().empty());
         QCOMPARE(storedValues(m_file), QStringList({"last"}));
+    }
+
+    // A reading takes the product chosen when its burst ended, and stores its
+    // net and zone; without a product it stores what it always stored.
+    void productInForceWhenTheReadingEnded()
+    {
+        SCapture capture;
+        capture.committer.start(DbOpen(m_file));
+        capture.decoder.setProduct(coffee());
+        capture.line("N:505.5g");
+        QTRY_COMPARE_WITH_TIMEOUT(capture.stored.size(), 1, 5000);
+        capture.line("N:480.0g");
+        // Chosen after the last line but before the burst ended: it counts.
+        capture.decoder.setProduct(SProduct());
+        QTRY_COMPARE_WITH_TIMEOUT(capture.stored.size(), 2, 5000);
+        capture.decoder.setProduct(coffee());
+        capture.line("N:470.0g");
+        QTRY_COMPARE_WITH_TIMEOUT(capture.stored.size(), 3, 5000);
+        capture.line("N:none");
+        QTRY_COMPARE_WITH_TIMEOUT(capture.stored.size(), 4, 5000);
+        QCOMPARE(storedFilling(m_file), QStringList({"505.5g|Coffee|495.5|OK", "480.0g|||",
+                                                     "470.0g|Coffee|460.0|T2", "none|Coffee||"}));
+    }
+
+    // The journal keeps a reading's product, net and zone; a record of the
+    // version before products (without those keys) is a reading without one.
+    void journalKeepsTheProduct()
+    {
+        SJournalEntry withProduct;
+        withProduct.key = 11;
+        withProduct.reading.addTime = "2024-05-06 10:00:00";
+        withProduct.reading.lineValue[0] = "512.0";
+        withProduct.reading.product = "Coffee";
+        withProduct.reading.net = "502.0";
+        withProduct.reading.zone = "OK";
+        SJournalEntry earlier;
+        earlier.key = 12;
+        earlier.reading.addTime = "2024-05-06 10:00:01";
+        earlier.reading.lineValue[0] = "77";
+        const QByteArray earlierRecord = CReadingJournal::encodeEntry(earlier);
+        QVERIFY(!earlierRecord.contains("product"));
+        QFile file(CReadingJournal::besidePath(m_file));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(CReadingJournal::encodeEntry(withProduct) + earlierRecord);
+        file.close();
+        SCapture capture;
+        capture.committer.start(DbOpen(m_file), m_file);
+        QTRY_COMPARE_WITH_TIMEOUT(storedFilling(m_file).size(), 2, 5000);
+        QVERIFY(capture.committer.stop().empty());
+        QCOMPARE(storedFilling(m_file), QStringList({"512.0|Coffee|502.0|OK", "77|||"}));
     }
 
     // A file that holds another program's SaveData takes no reading: it is

@@ -30,6 +30,11 @@ log = os.path.join(work, "printed.bin")
 
 def fail(message):
     print("FAIL:", message)
+    # Nothing of the test outlives it.
+    for process in (globals().get("program"), globals().get("scale")):
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
     sys.exit(1)
 
 

@@ -14,6 +14,8 @@ import uuid
 
 READING_COLUMNS = ["AddTime"] + [f"Line{i}Data" for i in range(10)] + \
     [f"UserVar{i}" for i in range(1, 6)] + ["remark"]
+# Appended later; left out when NULL or empty.
+ADDED_COLUMNS = ["Product", "Net", "Zone"]
 AUDIT_COLUMNS = ["ID", "At", "Action", "ReadingID", "Field", "OldValue", "NewValue",
                  "Reason", "Login", "FullName", "Content", "ReadingSeal"]
 
@@ -22,6 +24,11 @@ def form(fields):
     """fields: (name, bytes or None) pairs; None is left out."""
     return b"".join(name.encode() + b"=" + str(len(v)).encode() + b":" + v + b"\n"
                     for name, v in fields if v is not None)
+
+
+def reading_form(fields):
+    """A reading's (name, bytes or None) pairs: an added column's empty value is left out too."""
+    return form((n, None if n in ADDED_COLUMNS and v == b"" else v) for n, v in fields)
 
 
 def parse(data):
@@ -62,16 +69,17 @@ def main(path):
             removed[reading] = (row[10], row[11].decode())
 
     prev = hashlib.sha256(b"Tarelog readings\n" + identity.encode()).digest()
-    rows = {int(r[0]): (form(zip(["ID"] + READING_COLUMNS, r[:-1])), r[-1].decode() if r[-1] else "")
-            for r in raw(con, "select ID," + ",".join(READING_COLUMNS) + ",Seal from SaveData")}
+    columns = READING_COLUMNS + ADDED_COLUMNS
+    rows = {int(r[0]): (reading_form(zip(["ID"] + columns, r[:-1])), r[-1].decode() if r[-1] else "")
+            for r in raw(con, "select ID," + ",".join(columns) + ",Seal from SaveData")}
     rows.update({i: (content, seal) for i, (content, seal) in removed.items()})
     for i in sorted(rows):
         content, stored = rows[i]
         fields = dict(parse(content))
         for name, old, new in reversed(corrections.get(i, [])):
             fields[name] = old  # undone, latest first
-        order = ["ID"] + READING_COLUMNS
-        first = form((n, fields.get(n)) for n in order)
+        order = ["ID"] + columns
+        first = reading_form((n, fields.get(n)) for n in order)
         seal = hashlib.sha256(prev + first).digest()
         if seal.hex() != stored:
             bad.append(f"reading {i}")

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "integrity/IntegrityCheck.h"
 #include "store/AuditTrail.h"
+#include "store/Products.h"
 #include "store/Readings.h"
 #include "store/Seals.h"
 #include "store/TextCodec.h"
@@ -9,8 +10,9 @@
 
 namespace {
 
-// Twelve readings; reading 5 corrected (audit entry 1), 9 deleted (2), 10
-// marked deleted (3), and a parameter name changed (4).
+// Twelve readings, 11 and 12 checked against a product; reading 5 corrected
+// (audit entry 1), 9 deleted (2), 10 marked deleted (3), and a parameter name
+// changed (4).
 void makeFixture(CDbConnection* db)
 {
     QCOMPARE(CreateReadingsTable(db), 0);
@@ -20,6 +22,11 @@ void makeFixture(CDbConnection* db)
         r.lineValue[0] = QString::number(i) + ".00";
         r.lineValue[1] = QString::fromUtf8("苹果 %1").arg(i);
         r.userVar[1] = "batch A";
+        if (i >= 11) {
+            r.product = QString::fromUtf8("Kaffee 500 g");
+            r.net = QString::number(490 + i) + ".0";
+            r.zone = "OK";
+        }
         qint64 id = 0;
         QCOMPARE(InsertReading(db, r, &id), 0);
         QCOMPARE(id, qint64(i));
@@ -178,6 +185,13 @@ private slots:
         QTest::newRow("a value changed and another row removed")
             << QStringList{"update SaveData set Line1Data='x' where ID=2", "delete from SaveData where ID=11"}
             << QStringList{"reading 2: changed outside Tarelog", "reading 11: removed outside Tarelog"};
+        QTest::newRow("a net changed") << QStringList{"update SaveData set Net='500.0' where ID=11"}
+                                       << QStringList{"reading 11: changed outside Tarelog"};
+        QTest::newRow("a product emptied") << QStringList{"update SaveData set Product='' where ID=11"}
+                                           << QStringList{"reading 11: changed outside Tarelog"};
+        QTest::newRow("a zone given to a reading without a product")
+            << QStringList{"update SaveData set Zone='T2' where ID=4"}
+            << QStringList{"reading 4: changed outside Tarelog"};
         QTest::newRow("the audit trail edited")
             << QStringList{"update Audit set NewValue='Weight' where ID=4"}
             << QStringList{"audit entry 4: changed outside Tarelog"};
@@ -252,6 +266,45 @@ private slots:
         DbCheckpoint(m_db.get());
         QCOMPARE(script(&exitCode), QString("reading 1"));
         QCOMPARE(exitCode, 1);
+    }
+
+    // A product's limits and the product chosen decide the zone each reading
+    // is stored with: each change is in the trail, and only a change.
+    void productsAndTheirChoiceRecorded()
+    {
+        makeFixture(m_db.get());
+        QCOMPARE(CreateProductsTable(m_db.get()), 0);
+        SProduct coffee;
+        coffee.name = "Coffee";
+        coffee.nominal = 500;
+        coffee.slot = 5;
+        QCOMPARE(SaveProduct(m_db.get(), coffee), 0);
+        SProduct edited = coffee;
+        edited.tne = 9;
+        QCOMPARE(SaveProduct(m_db.get(), edited, "Coffee"), 0);
+        QCOMPARE(SaveProduct(m_db.get(), edited, "Coffee"), 0); // unchanged: nothing recorded
+        QVERIFY(SaveProduct(m_db.get(), coffee, "Tea") != 0);   // no such product: nothing either
+        QCOMPARE(RecordSettingInForce(m_db.get(), "Product", "Coffee"), 0);
+        QCOMPARE(RecordSettingInForce(m_db.get(), "Product", "Coffee"), 0);
+        bool removed = false;
+        QCOMPARE(DeleteProduct(m_db.get(), "Coffee", &removed), 0);
+        QVERIFY(removed);
+        QCOMPARE(DeleteProduct(m_db.get(), "Coffee", &removed), 0);
+        QVERIFY(!removed);
+        QCOMPARE(RecordSettingInForce(m_db.get(), "Product", ""), 0);
+
+        QList<SAuditEntry> entries;
+        QCOMPARE(SelectAuditEntries(m_db.get(), {}, {}, &entries), 0);
+        QStringList recorded;
+        for (const SAuditEntry& e : entries.mid(4))
+            recorded << e.action + " " + e.field + ": " + e.oldValue + " | " + e.newValue;
+        const QString defined = "Name=Coffee;Code=;Nominal=500;Unit=g;Tare=0;Slot=5;Tne=;T1=;T2=;Upper=";
+        const QString withTne = "Name=Coffee;Code=;Nominal=500;Unit=g;Tare=0;Slot=5;Tne=9;T1=;T2=;Upper=";
+        QCOMPARE(recorded,
+                 (QStringList{"setting Products:  | " + defined,
+                              "setting Products: " + defined + " | " + withTne, "setting Product:  | Coffee",
+                              "setting Products: " + withTne + " | ", "setting Product: Coffee | "}));
+        QCOMPARE(check(m_db.get()), QStringList());
     }
 
     // A file of an earlier version: its readings are sealed once, on the first
@@ -373,8 +426,9 @@ private slots:
         QCOMPARE(run({"audit"}, &out), 0);
         const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 4);
-        QVERIFY(lines[0].contains(QString::fromUtf8("reading 5: UserVar1 corrected from “batch A” to “batch B”  "
-                                                    "reason: typed the wrong batch")));
+        QVERIFY(
+            lines[0].contains(QString::fromUtf8("reading 5: UserVar1 corrected from “batch A” to “batch B”  "
+                                                "reason: typed the wrong batch")));
         QVERIFY(lines[1].contains("reading 9 deleted  reason: test weight"));
         QVERIFY(lines[2].contains("reading 10 marked deleted"));
         QVERIFY(lines[3].contains(QString::fromUtf8("setting UserName1 changed from “Batch” to “Lot”")));

@@ -9,6 +9,7 @@
 #include "outbox/ReadingJson.h"
 #include "outbox/WebhookWay.h"
 #include "store/Readings.h"
+#include "tests/outbox/HookServer.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -25,13 +26,6 @@
 #include <mutex>
 
 namespace {
-
-quint16 freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
 
 // Debian's broker, on a port of its own, without persistence.
 class CBroker
@@ -149,64 +143,6 @@ private:
     QList<SMessage> m_messages;
 };
 
-// An HTTP server for the webhook: answers the first `failures` requests with
-// 500, the rest with 200, and keeps every body and header it got.
-class CHookServer : public QObject
-{
-public:
-    explicit CHookServer(int failures)
-        : m_failures(failures)
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                auto* buffer = new QByteArray;
-                QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, buffer] {
-                    *buffer += s->readAll();
-                    const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-                    if (headerEnd < 0)
-                        return;
-                    const QByteArray head = buffer->left(headerEnd);
-                    qsizetype length = 0;
-                    for (const QByteArray& line : head.split('\n'))
-                        if (line.toLower().startsWith("content-length:"))
-                            length = line.mid(15).trimmed().toLongLong();
-                    if (buffer->size() < headerEnd + 4 + length)
-                        return;
-                    requests << SRequest{head, buffer->mid(headerEnd + 4, length)};
-                    const bool fail = requests.size() <= m_failures;
-                    s->write(fail ? "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 0\r\n\r\n"
-                                  : "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
-                    buffer->clear();
-                });
-                QObject::connect(s, &QTcpSocket::disconnected, s, [s, buffer] {
-                    delete buffer;
-                    s->deleteLater();
-                });
-            }
-        });
-    }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/hook").arg(m_server.serverPort())); }
-    struct SRequest
-    {
-        QByteArray head;
-        QByteArray body;
-    };
-    QList<SRequest> requests;
-    // The IDs of the readings answered 200, in order.
-    QList<qint64> delivered() const
-    {
-        QList<qint64> ids;
-        for (int i = m_failures; i < requests.size(); ++i)
-            ids << QJsonDocument::fromJson(requests[i].body).object().value(QStringLiteral("id")).toInteger();
-        return ids;
-    }
-
-private:
-    QTcpServer m_server;
-    int m_failures;
-};
-
 QList<qint64> withoutRepeats(const QList<qint64>& ids)
 {
     QList<qint64> out;
@@ -305,6 +241,16 @@ private slots:
                                                             {"G (2)", "12.5kg"}}));
         QCOMPARE(o.value("numbers").toObject(), QJsonObject({{"G", 12.5}, {"Tare", -0.5}}));
         QCOMPARE(o.value("parameters").toObject(), QJsonObject({{"Batch", "Lot 12"}, {"Operator", "Ann"}}));
+        QVERIFY(!o.contains("product") && !o.contains("net") && !o.contains("zone")); // no product chosen
+
+        // Checked against a product: its name, the net as a number and the zone.
+        r.reading.product = QStringLiteral("Coffee 500 g");
+        r.reading.net = QStringLiteral(" 497.20");
+        r.reading.zone = QStringLiteral("T1");
+        const QJsonObject checked = ReadingJsonObject(r, c);
+        QCOMPARE(checked.value("product").toString(), QStringLiteral("Coffee 500 g"));
+        QCOMPARE(checked.value("net").toDouble(), 497.2);
+        QCOMPARE(checked.value("zone").toString(), QStringLiteral("T1"));
     }
 
     // MQTT, against a real broker: every reading once and in order on

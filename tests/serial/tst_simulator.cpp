@@ -69,6 +69,7 @@ private slots:
     void burstsFollowTheirStyle();
     void ticketWeightsAddUp_data();
     void ticketWeightsAddUp();
+    void fillingLineNearItsQuantity();
     void burstsArriveThroughThePort();
     void sevenBitCharacters_data();
     void sevenBitCharacters();
@@ -146,6 +147,29 @@ void TestSimulator::ticketWeightsAddUp()
         QVERIFY(time != lastTime); // the clock moves on
         lastTime = time;
     }
+}
+
+// The demo's packing line: nets a little above the fill, now and then below
+// 1 % under it (T1 of 25 kg), never 2 % under (T2), no tare.
+void TestSimulator::fillingLineNearItsQuantity()
+{
+    CScaleSimulator scale(QStringLiteral("ticket"), true, 7);
+    scale.SetFill(2500);
+    const int n = 2000;
+    double sum = 0;
+    int belowT1 = 0;
+    for (int i = 0; i < n; ++i) {
+        const QString text = CTextCodec::decode(1252, scale.NextBurst());
+        const SWeights w = ticketWeights(text, QStringLiteral("G"), QStringLiteral("T"), QStringLiteral("N"));
+        QCOMPARE(w.tare, 0);
+        QCOMPARE(w.gross, w.net);
+        QVERIFY2(w.net >= 2450, qPrintable(text));
+        sum += w.net;
+        belowT1 += w.net < 2475 ? 1 : 0;
+    }
+    const double mean = sum / n;
+    QVERIFY2(mean > 2505 && mean < 2515, qPrintable(QString::number(mean)));
+    QVERIFY2(belowT1 > n / 200 && belowT1 < n / 20, qPrintable(QString::number(belowT1)));
 }
 
 void TestSimulator::burstsArriveThroughThePort()

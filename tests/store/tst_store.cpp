@@ -1,5 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/AuditTrail.h"
 #include "store/FileIdentity.h"
+#include "store/LotReadings.h"
+#include "store/Products.h"
 #include "store/Readings.h"
 #include "store/TextCodec.h"
 
@@ -63,8 +66,9 @@ private slots:
         int rows = 0;
         QCOMPARE(DbGetTable(m_db.get(), "select name, type from pragma_table_info('SaveData')", cells, &rows),
                  0);
-        // The text's eighteen columns, then the seal and the delete mark.
-        QCOMPARE(rows, 20);
+        // The text's eighteen columns, then the seal and the delete mark, then
+        // filling control's three.
+        QCOMPARE(rows, 23);
         QCOMPARE(cells.cell(0, 0), QString("ID"));
         QCOMPARE(cells.cell(1, 1), QString("DATETIME"));
         QCOMPARE(cells.cell(11, 0), QString("Line9Data"));
@@ -72,6 +76,8 @@ private slots:
         QCOMPARE(cells.cell(17, 0), QString("remark"));
         QCOMPARE(cells.cell(18, 0), QString("Seal"));
         QCOMPARE(cells.cell(19, 0), QString("Deleted"));
+        QCOMPARE(cells.cell(20, 0), QString("Product"));
+        QCOMPARE(cells.cell(22, 0), QString("Zone"));
         // Creating again leaves the table and its rows alone.
         insertAll({reading("2024-05-06 10:00:00", "1")});
         QCOMPARE(CreateReadingsTable(m_db.get()), 0);
@@ -413,6 +419,168 @@ private slots:
         int rc = 0;
         QVERIFY(FileIdentity(nullptr, &rc).isNull());
         QVERIFY(rc != 0);
+    }
+
+    // A file of the version before products gains the columns, and its rows
+    // read as readings without a product; one that cannot be written still reads.
+    void olderFileGainsTheFillingColumns()
+    {
+        const QString path = m_dir.filePath("older.db");
+        {
+            DbConnection old = DbOpen(path);
+            QVERIFY(old);
+            QCOMPARE(DbExec("CREATE TABLE SaveData(ID INTEGER PRIMARY KEY autoincrement,AddTime DATETIME,"
+                            "Line0Data VARCHAR(30),Line1Data VARCHAR(30),Line2Data VARCHAR(30),Line3Data "
+                            "VARCHAR(30),Line4Data VARCHAR(30),Line5Data VARCHAR(30),Line6Data VARCHAR(30),"
+                            "Line7Data VARCHAR(30),Line8Data VARCHAR(30),Line9Data VARCHAR(30),UserVar1 TEXT,"
+                            "UserVar2 TEXT,UserVar3 TEXT,UserVar4 TEXT,UserVar5 TEXT,remark TEXT)",
+                            old.get()),
+                     0);
+            QCOMPARE(
+                DbExec("insert into SaveData(AddTime,Line0Data,UserVar1) values('2024-05-06 10:00:00','old',"
+                       "'B1')",
+                       old.get()),
+                0);
+            QVERIFY(!HasFillingColumns(old.get()));
+            // Read-only, it still lists its rows, without products.
+            CCellTable cells;
+            int rows = 0;
+            QCOMPARE(SearchReadings(old.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+            QCOMPARE(rows, 1);
+            QCOMPARE(cells.cell(0, ColProduct), QString());
+        }
+        DbConnection db = DbOpen(path);
+        QCOMPARE(CreateReadingsTable(db.get()), 0);
+        QVERIFY(HasFillingColumns(db.get()));
+        SReading fresh = reading("2024-05-06 10:00:01", "new");
+        fresh.product = "Coffee";
+        fresh.net = "501.2";
+        fresh.zone = "OK";
+        QCOMPARE(InsertReading(db.get(), fresh), 0);
+        CCellTable cells;
+        int rows = 0;
+        QCOMPARE(SearchReadings(db.get(), "2024-05-06", "2024-05-06", {}, cells, &rows), 0);
+        QCOMPARE(rows, 2);
+        QCOMPARE(cells.cell(0, ColLine0), QString("old"));
+        QCOMPARE(cells.cell(0, ColUserVar1), QString("B1"));
+        QCOMPARE(cells.cell(0, ColProduct), QString());
+        QCOMPARE(cells.cell(0, ColZone), QString());
+        QCOMPARE(cells.cell(1, ColProduct), QString("Coffee"));
+        QCOMPARE(cells.cell(1, ColNet), QString("501.2"));
+        QCOMPARE(cells.cell(1, ColZone), QString("OK"));
+        CCellTable types;
+        QCOMPARE(DbGetTable(db.get(),
+                            "select typeof(Product), typeof(Net), typeof(Zone) from SaveData where ID=1",
+                            types),
+                 0);
+        QCOMPARE(types.toStringList().mid(3), QStringList({"text", "text", "text"}));
+    }
+
+    void products()
+    {
+        QCOMPARE(CreateProductsTable(m_db.get()), 0);
+        SProduct coffee;
+        coffee.name = "Coffee 500 g";
+        coffee.code = "C-500";
+        coffee.nominal = 500;
+        coffee.tare = 12.5;
+        coffee.slot = 5;
+        coffee.upper = 530;
+        SProduct tea;
+        tea.name = "Tea 2 g";
+        tea.nominal = 2;
+        tea.t1 = 1.8;
+        tea.t2 = 1.6;
+        QCOMPARE(SaveProduct(m_db.get(), coffee), 0);
+        QCOMPARE(SaveProduct(m_db.get(), tea), 0);
+        // Names are unique.
+        QVERIFY(SaveProduct(m_db.get(), coffee) != 0);
+        QList<SProduct> all;
+        QCOMPARE(SelectProducts(m_db.get(), &all), 0);
+        QCOMPARE(all.size(), 2);
+        QVERIFY(all[0] == coffee); // unset limits come back unset
+        QVERIFY(all[1] == tea);
+        // Renamed and changed in one step; the old name is gone.
+        SProduct renamed = coffee;
+        renamed.name = "Coffee 0.5 kg";
+        renamed.nominal = 0.5;
+        renamed.unit = "kg";
+        renamed.upper.reset();
+        renamed.tne = 0.02;
+        QCOMPARE(SaveProduct(m_db.get(), renamed, coffee.name), 0);
+        SProduct found;
+        bool exists = true;
+        QCOMPARE(SelectProduct(m_db.get(), coffee.name, &found, &exists), 0);
+        QVERIFY(!exists);
+        QCOMPARE(SelectProduct(m_db.get(), renamed.name, &found, &exists), 0);
+        QVERIFY(exists);
+        QVERIFY(found == renamed);
+        // Renaming onto another product's name fails and leaves both.
+        QVERIFY(SaveProduct(m_db.get(), tea, renamed.name) != 0);
+        QCOMPARE(SelectProducts(m_db.get(), &all), 0);
+        QCOMPARE(all.size(), 2);
+        bool removed = false;
+        QCOMPARE(DeleteProduct(m_db.get(), tea.name, &removed), 0);
+        QVERIFY(removed);
+        QCOMPARE(DeleteProduct(m_db.get(), tea.name, &removed), 0);
+        QVERIFY(!removed);
+        QCOMPARE(SaveProduct(m_db.get(), tea, "no such product") != 0, true);
+    }
+
+    void lotReadings()
+    {
+        auto weighed = [](const QString& time, const QString& product, const QString& net,
+                          const QString& batch) {
+            SReading r = reading(time, net, batch);
+            r.product = product;
+            r.net = net;
+            r.zone = net.isEmpty() ? QString() : QStringLiteral("OK");
+            return r;
+        };
+        insertAll({weighed("2024-05-06 08:00:00", "Coffee", "501.0", "B1"),
+                   weighed("2024-05-06 09:00:00", "Tea", "2.1", "B1"),
+                   weighed("2024-05-06 10:00:00", "Coffee", "", "B1"), // no weight in the slot
+                   weighed("2024-05-07 08:00:00", "Coffee", "499.5", "B2"),
+                   weighed("2024-05-08 08:00:00", "Coffee", "502.5", "B1"),
+                   reading("2024-05-08 09:00:00", "9")});
+        const auto nets = [this](const SLotQuery& q) {
+            std::vector<SLotReading> rows;
+            [&] { QCOMPARE(SelectLotReadings(m_db.get(), q, &rows), 0); }();
+            QStringList texts;
+            for (const SLotReading& r : rows)
+                texts << r.netText;
+            return texts;
+        };
+        SLotQuery q;
+        q.product = "Coffee";
+        QCOMPARE(nets(q), QStringList({"501.0", "499.5", "502.5"}));
+        q.lotParameter = 1;
+        q.lotValue = "B1";
+        QCOMPARE(nets(q), QStringList({"501.0", "502.5"}));
+        q.from = "2024-05-07";
+        q.to = "2024-05-08";
+        QCOMPARE(nets(q), QStringList({"502.5"}));
+        SLotQuery byIds;
+        byIds.product = "Coffee";
+        byIds.ids = {1, 2, 4};
+        QCOMPARE(nets(byIds), QStringList({"501.0", "499.5"}));
+        std::vector<SLotReading> later;
+        QCOMPARE(SelectLotReadingsAfter(m_db.get(), SLotQuery{"Coffee", 0, {}, {}, {}, {}}, 4, &later), 0);
+        QCOMPARE(later.size(), size_t(1));
+        QCOMPARE(later[0].addTime, QString("2024-05-08 08:00:00"));
+        QStringList values;
+        QCOMPARE(SelectLotValues(m_db.get(), "Coffee", 1, &values), 0);
+        QCOMPARE(values, QStringList({"B1", "B2"})); // the latest used first
+        QStringList products;
+        QCOMPARE(SelectProductsOfReadings(m_db.get(), {1, 2, 3, 6}, &products), 0);
+        QCOMPARE(products, QStringList({"Coffee", "Tea"}));
+        // A reading deleted and kept in the file (marked) leaves the lot.
+        QCOMPARE(DeleteReadings(m_db.get(), {5}, {"spilled", true}), 0);
+        q = SLotQuery{};
+        q.product = "Coffee";
+        QCOMPARE(nets(q), QStringList({"501.0", "499.5"}));
+        QCOMPARE(SelectLotValues(m_db.get(), "Coffee", 1, &values), 0);
+        QCOMPARE(values, QStringList({"B2", "B1"}));
     }
 
     void busyFileWaits()
