@@ -30,9 +30,9 @@ CHistoryDlg::CHistoryDlg(qint64 id, const QString& storedAt, const QString& seal
     m_table->verticalHeader()->hide();
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const auto set = [this](int row, int column, const QString& text) {
+    const auto set = [this](int row, int column, const QString& text, const QString& tip = QString()) {
         auto* item = new QTableWidgetItem(text);
-        item->setToolTip(text);
+        item->setToolTip(tip.isEmpty() ? text : tip);
         m_table->setItem(row, column, item);
     };
     set(0, 0, storedAt);
@@ -42,7 +42,10 @@ CHistoryDlg::CHistoryDlg(qint64 id, const QString& storedAt, const QString& seal
         set(0, c, QString());
     int row = 1;
     for (const SAuditEntry& e : entries) {
-        set(row, 0, e.at);
+        // As the station's clock showed it, like the time a reading was stored;
+        // the tip gives the offset from UTC the trail keeps with it.
+        const bool local = e.at.size() >= 19 && e.at.at(10) == QLatin1Char('T');
+        set(row, 0, local ? e.at.left(10) + QLatin1Char(' ') + e.at.mid(11, 8) : e.at, e.at);
         set(row, 1, Who(e));
         set(row, 2, What(e, captions));
         set(row, 3, e.oldNull ? QString() : e.oldValue);
