@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
@@ -157,6 +158,12 @@ int main(int argc, char* argv[])
         if (!translator.load(QStringLiteral(":/i18n/tarelog_%1").arg(suffix)))
             std::fprintf(stderr, "no translation for %s\n", qPrintable(suffix));
         QCoreApplication::installTranslator(&translator);
+        // Qt's own texts (the standard buttons) as the program shows them.
+        QTranslator qtTexts;
+        if (qtTexts.load(QStringLiteral("qtbase_%1").arg(suffix),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTexts);
+        QLocale::setDefault(QLocale(suffix == QLatin1String("en") ? QStringLiteral("en_US") : suffix));
 
         CTarelogDlg::SOptions options;
         options.language = lang;
@@ -324,6 +331,7 @@ int main(int argc, char* argv[])
             statistics->close();
         }
         dlg.ChooseProduct(QString());
+        QCoreApplication::removeTranslator(&qtTexts);
         QCoreApplication::removeTranslator(&translator);
     }
     return 0;
