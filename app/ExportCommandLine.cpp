@@ -7,11 +7,14 @@
 #include "settings/Language.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "store/Seals.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QFileInfo>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace {
 
@@ -39,8 +42,11 @@ public:
         return m_cells.at(static_cast<qsizetype>(row) * columnCount() + column);
     }
     bool isNumberColumn(int column) const override { return m_numberColumns.value(column, false); }
+    QStringList footer() const override { return m_footer; }
+    void setFooter(const QStringList& footer) { m_footer = footer; }
 
 private:
+    QStringList m_footer;
     QStringList m_headings;
     QList<bool> m_numberColumns;
     CCellTable m_cells;
@@ -141,17 +147,22 @@ int RunExportCommand(const QStringList& args, QTextStream& out, QTextStream& err
         return 1;
     }
     const SStoredSetup setup = LoadSetup(store);
-    const SRecordColumns columns = RecordColumns(setup.layout);
+    // The columns of the browser's list of this station's readings.
+    const SRecordColumns columns = RecordColumns(setup.layout, false, false, true);
     CRecordTable table(columns);
+    qint64 lastId = 0;
     const int rc = SearchRecords(db.get(), columns, from, to, keyword,
-                                 [&](const std::vector<QByteArrayView>& cells, qint64) {
+                                 [&](const std::vector<QByteArrayView>& cells, qint64 id) {
                                      table.append(cells);
+                                     lastId = std::max(lastId, id);
                                      return true;
                                  });
     if (rc != 0) {
         err << "tarelog export: the search failed: " << DbLastError(db.get()) << "\n";
         return 1;
     }
+    if (lastId > 0)
+        table.setFooter(SealFooter(lastId, SelectReadingSeal(db.get(), lastId)));
     QString error;
     if (!WriteExport(*format, table, ExportTitle(from, to), path, &error)) {
         err << "tarelog export: " << error << "\n";

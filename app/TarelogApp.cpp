@@ -112,11 +112,12 @@ QIcon CTarelogApp::AppIcon()
 
 const QList<QIcon>& CTarelogApp::ImageList()
 {
-    // Twelve icons, in the order the toolbars index them: 3 delete, 4 export,
-    // 8 refresh, 11 exit.
+    // Thirteen icons, in the order the toolbars index them: 3 delete, 4 export,
+    // 8 refresh, 11 exit, 12 integrity.
     static const QList<QIcon> list{icon("app"),     icon("connect"), icon("settings"), icon("delete"),
                                    icon("export"),  icon("records"), icon("language"), icon("search"),
-                                   icon("refresh"), icon("scale"),   icon("about"),    icon("exit")};
+                                   icon("refresh"), icon("scale"),   icon("about"),    icon("exit"),
+                                   icon("seal")};
     return list;
 }
 

@@ -16,6 +16,8 @@
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
+#include "integrity/SealProgress.h"
+#include "integrity/SettingChanges.h"
 #include "outbox/MqttWay.h"
 #include "outbox/WebhookWay.h"
 #include "quality/LiveCheckPanel.h"
@@ -36,8 +38,10 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
+#include "store/AuditTrail.h"
 #include "store/Products.h"
 #include "store/Readings.h"
+#include "store/Seals.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -474,10 +478,23 @@ void CTarelogDlg::openDatabase()
         return;
     }
     // An existing file that cannot be written would lose every weighing without a word.
-    if (!DbIsWritable(m_db.get(), QStringLiteral("Tarelog.db")))
+    if (!DbIsWritable(m_db.get(), QStringLiteral("Tarelog.db"))) {
         QMessageBox::warning(this, QCoreApplication::applicationName(),
                              tr("Tarelog.db cannot be written here, so weighings will not be stored. "
                                 "Start Tarelog in a folder you may write to."));
+        return;
+    }
+    // The readings of a file from before seals are sealed once, now, so every
+    // reading is covered from here on; the audit trail notes it.
+    if (!IsSealed(m_db.get())) {
+        // A file that takes no reading at all says so when one is refused.
+        if (const int rc = SealOlderReadingsShown(this, QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
+            rc != 0 && DbIsPassingFailure(rc))
+            QMessageBox::warning(this, QCoreApplication::applicationName(),
+                                 tr("The readings stored before could not be sealed now (error %1); "
+                                    "Tarelog tries again when it stores the next reading.")
+                                     .arg(rc));
+    }
 }
 
 void CTarelogDlg::BuildColumns()
@@ -1192,9 +1209,15 @@ void CTarelogDlg::OnSettings()
     CTarelogSetDlg dlg(layout, encoding, &m_printouts, this);
     dlg.setCapture(m_capture);
     connect(&dlg, &CTarelogSetDlg::serverRequested, this, [this, &dlg] { OnServerSettings(&dlg); });
+    const SLineLayout before = layout;
+    const int codePageBefore = encoding.stored;
     connect(&dlg, &CTarelogSetDlg::integrationRequested, this, [this, &dlg] { OnIntegrationSettings(&dlg); });
     if (dlg.exec() != QDialog::Accepted)
         return;
+    QList<SSettingChange> changes;
+    if (dlg.capture().mode != m_capture.mode)
+        changes.append(
+            {Keys::kCaptureMode, QString::number(m_capture.mode), QString::number(dlg.capture().mode)});
     if (dlg.capture() != m_capture) {
         m_capture = dlg.capture();
         SaveCaptureSetting(m_store, m_capture);
@@ -1203,6 +1226,10 @@ void CTarelogDlg::OnSettings()
     m_decoder.replaceLayout(layout);
     SaveLayout(m_store, layout);
     m_store.WriteProfileInt(Keys::kSection, Keys::kScaleCodePage, encoding.stored);
+    // What decides what is stored changes in the audit trail, never silently.
+    if (m_db)
+        RecordSettingChanges(m_db.get(),
+                             changes + StoredSettingChanges(before, layout, codePageBefore, encoding.stored));
     m_decoder.setCodePage(ScaleCodePage(encoding.stored, language, QLocale::system()));
     // Other systems get the readings under the new captions and names.
     m_outbox.setContext(jsonContext());
@@ -1300,6 +1327,10 @@ bool CTarelogDlg::ChooseProduct(const QString& name)
     // Readings whose burst ends from now on are checked against it.
     m_decoder.setProduct(product);
     m_store.WriteProfileString(Keys::kSection, Keys::kProduct, product.name);
+    // The product decides what is stored with each reading: a new choice goes to
+    // the audit trail, made here, with --product or in the settings file.
+    if (m_db)
+        RecordSettingInForce(m_db.get(), Keys::kProduct, product.name);
     m_liveLot.setProduct(product, m_lotParameter);
     if (!product.isNull()) {
         const int k = m_liveLot.lotParameter();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DecodeCommand.h"
 #include "app/ExportCommandLine.h"
+#include "app/IntegrityCommandLine.h"
 #include "app/ProductCommand.h"
 #include "app/ReportCommand.h"
 #include "app/TarelogApp.h"
@@ -50,6 +51,11 @@ const char* const kUsage =
     "                                           show how captured printouts decode\n"
     "  tarelog export --from YYYY-MM-DD --to YYYY-MM-DD [--keyword K] [--language 1033|2052|3076]\n"
     "                 OUT.xls|OUT.xlsx|OUT.csv  write the records of a date range to a workbook or CSV\n"
+    "  tarelog verify [FILE]                    check that no reading of Tarelog.db (or FILE) was changed,\n"
+    "                                           removed or added outside Tarelog; changes nothing\n"
+    "  tarelog audit [--from YYYY-MM-DD --to YYYY-MM-DD] [--csv FILE]\n"
+    "                                           print the audit trail (deletes, corrections, settings),\n"
+    "                                           or write it to a CSV file\n"
     "  tarelog product add NAME --nominal QN [--unit U] [--tare T] [--slot N] [--code C]\n"
     "                      [--tne E | --t1 L1 --t2 L2] [--upper U]\n"
     "  tarelog product list [--json] | tarelog product remove NAME\n"
@@ -102,6 +108,10 @@ int main(int argc, char* argv[])
         return runCommand(argc, argv, &RunDecodeCommand);
     if (argc >= 2 && qstrcmp(argv[1], "export") == 0)
         return runCommand(argc, argv, &RunExportCommand);
+    if (argc >= 2 && qstrcmp(argv[1], "verify") == 0)
+        return runCommand(argc, argv, &RunVerifyCommand);
+    if (argc >= 2 && qstrcmp(argv[1], "audit") == 0)
+        return runCommand(argc, argv, &RunAuditCommand);
     if (argc >= 2 && qstrcmp(argv[1], "product") == 0)
         return runCommand(argc, argv, &RunProductCommand);
     if (argc >= 2 && qstrcmp(argv[1], "report") == 0)

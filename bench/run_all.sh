@@ -21,7 +21,7 @@ jobs=${BENCH_JOBS:-2}
 if [[ "${1:-}" != "--no-build" ]]; then
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null || exit 1
     ninja -C "$build" -j"$jobs" bench_decoder bench_serial bench_reopen bench_journal bench_list bench_export \
-        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_stream \
+        bench_latency bench_idle bench_browser bench_forward bench_resume bench_server_browser bench_stream bench_integrity \
         bench_outbox bench_filling tarelog || exit 1
 fi
 mkdir -p "$logs"
@@ -101,6 +101,7 @@ run bench_list 1000000
 run bench_forward 8 10 60
 run bench_resume 86400
 run bench_server_browser 1000000
+run bench_integrity 1000000 500
 # Readings for other systems: the real program with --mqtt and --http; a day's catch-up.
 run_script outbox_latency outbox_latency.py "$build/app/tarelog" 50 300
 run bench_outbox 86400
@@ -157,6 +158,9 @@ table=$(
     echo "| Journal of readings not yet stored: one reading appended and synced (\`bench_journal\`) | p50 $(f journal_append_p50_ms 2) ms, p99 $(f journal_append_p99_ms 2) ms | paid only when the database refuses | — |"
     echo "| … a start that stores 2,000 kept readings | $(f journal_replay_ms_per_reading 2) ms per reading | — | — |"
     echo "| … last line → row when the file is held at the reading's end and let go at once | p50 $(f journal_through_p50_ms 1) ms, p99 $(f journal_through_p99_ms 1) ms | 100 ms + sync + first retry (250 ms) | — |"
+    echo "| A reading stored sealed, own synced transaction (\`bench_integrity\`) | p50 $(f insert_sealed_p50_us 0) µs, p99 $(f insert_sealed_p99_us 0) µs (unsealed p50 $(f insert_unsealed_p50_us 0), p99 $(f insert_unsealed_p99_us 0) µs); the seal's own work $(f insert_sealed_bulk_us 1) − $(f insert_unsealed_bulk_us 1) µs | within the latency aim above | — |"
+    echo "| Sealing 1,000,000 older readings on first open | $(f seal_older_s 2) s wall, $(f seal_older_cpu_s 2) s CPU | < 10 s, with progress | $(verdict "${F[seal_older_s]:-}" "${F[seal_older_cpu_s]:-}" 10) |"
+    echo "| \`tarelog verify\` over 1,000,000 readings | $(f verify_s 2) s wall, $(f verify_cpu_s 2) s CPU | < 5 s | $(verdict "${F[verify_s]:-}" "${F[verify_cpu_s]:-}" 5) |"
     echo "| A device node comes back → the port open again (\`bench_reopen\`) | p50 $(f reopen_p50_ms 1) ms, p99 $(f reopen_p99_ms 1) ms | < 200 ms | $(below "${F[reopen_p99_ms]:-}" 200) |"
     echo "| A scale streaming 50 samples a second for 60 s, stable-load mode (\`bench_stream 50 60\`) | $(f stream_cpu_ms_per_s 1) ms CPU per s; VmRSS $(f stream_rss_start_mb 1) → $(f stream_rss_end_mb 1) MB; $(f stream_rows 0) rows for $(f stream_loads 0) loads | near idle, flat memory | $(below "${F[stream_cpu_ms_per_s]:-}" 20) |"
     echo "| … the sample that completes the stable rule → its row | p50 $(f stream_p50_ms 1) ms, p99 $(f stream_p99_ms 1) ms | — | — |"

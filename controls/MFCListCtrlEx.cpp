@@ -262,6 +262,7 @@ bool CMFCListCtrlEx::DeleteAllItems()
         delete editor.hostedWindow.data();
     m_editors.clear();
     m_rowColors.clear();
+    m_notes.clear();
     m_block = SCellBlock();
     m_previousValid = false;
     m_dragging = false;
@@ -561,10 +562,22 @@ void CMFCListCtrlEx::AddEditor(const SEditCtrl& editor)
     viewport()->update();
 }
 
+bool CMFCListCtrlEx::ReplaceEditor(const SEditCtrl& editor)
+{
+    for (SEditCtrl& e : m_editors) {
+        if (e.row == editor.row && e.column == editor.column) {
+            e = editor;
+            return true;
+        }
+    }
+    return false;
+}
+
 const SEditCtrl* CMFCListCtrlEx::FindEditor(int row, int column) const
 {
     for (const SEditCtrl& editor : m_editors) {
-        if (editor.row == row && editor.column == column)
+        if ((editor.row == row || (editor.row == SEditCtrl::kAnyRow && row >= 0 && row < GetItemCount())) &&
+            editor.column == column)
             return &editor;
     }
     return nullptr;
@@ -573,10 +586,33 @@ const SEditCtrl* CMFCListCtrlEx::FindEditor(int row, int column) const
 SEditCtrl* CMFCListCtrlEx::findEditor(int row, int column)
 {
     for (SEditCtrl& editor : m_editors) {
-        if (editor.row == row && editor.column == column)
+        if ((editor.row == row || (editor.row == SEditCtrl::kAnyRow && row >= 0 && row < GetItemCount())) &&
+            editor.column == column)
             return &editor;
     }
     return nullptr;
+}
+
+void CMFCListCtrlEx::SetCellNote(qint64 itemData, int column, const QString& note)
+{
+    if (note.isEmpty())
+        m_notes.remove({itemData, column});
+    else
+        m_notes.insert({itemData, column}, note);
+    viewport()->update();
+}
+
+QString CMFCListCtrlEx::CellNote(int row, int column) const
+{
+    if (m_notes.isEmpty() || row < 0 || row >= GetItemCount())
+        return {};
+    return m_notes.value({GetItemData(row), column});
+}
+
+void CMFCListCtrlEx::ClearCellNotes()
+{
+    m_notes.clear();
+    viewport()->update();
 }
 
 void CMFCListCtrlEx::toggleCheckBox(int row, int column)
@@ -647,6 +683,16 @@ void CMFCListCtrlEx::drawCell(QPainter* painter, const QStyleOptionViewItem& opt
     const QString shown =
         QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width(), Qt::TextSingleLine);
     painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    if (!m_notes.isEmpty() && !CellNote(row, column).isEmpty()) {
+        // A small triangle in the upper right corner, as spreadsheets mark a comment.
+        const QRect r = option.rect;
+        const QPoint corner[] = {{r.right() - 6, r.top()}, {r.right(), r.top()}, {r.right(), r.top() + 6}};
+        painter->save();
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(QColor(NoteColor));
+        painter->drawPolygon(corner, 3);
+        painter->restore();
+    }
 }
 
 void CMFCListCtrlEx::drawCheckBox(QPainter* painter, const QRect& rect, const SEditCtrl& editor) const
@@ -865,6 +911,9 @@ QString CMFCListCtrlEx::ToolTipTextAt(const QPoint& viewportPos) const
         const int cut = text.at(ToolTipLength - 1).isHighSurrogate() ? ToolTipLength - 1 : ToolTipLength;
         text.truncate(cut);
     }
+    // A cell's note follows its text, whole.
+    if (const QString note = CellNote(index.row(), index.column()); !note.isEmpty())
+        text = text.isEmpty() ? note : text + QLatin1Char('\n') + note;
     return text;
 }
 
@@ -1052,6 +1101,7 @@ void CMFCListCtrlEx::openEditor(int row, int column)
     const int kind = record->kind;
     const QString choices = record->choices;
     const QString text = GetItemText(row, column);
+    m_editStartText = text;
     auto dropOld = [this](QWidget* old) {
         if (old) {
             setFocus(Qt::OtherFocusReason);

@@ -36,9 +36,11 @@ struct SColoredRow
     QColor background;
 };
 
-// The in-place editor of one cell.
+// The in-place editor of one cell, or (row kAnyRow) of every cell of a column.
 struct SEditCtrl
 {
+    static constexpr int kAnyRow = -1;
+
     enum Kind
     {
         SingleLineEdit = 0,
@@ -164,8 +166,11 @@ public:
     void SetRowColors(int row, const QColor& text, const QColor& background);
     const QList<SColoredRow>& rowColors() const { return m_rowColors; }
 
-    // Cell editors. The first record of a cell counts.
+    // Cell editors. The first record of a cell counts; a record for kAnyRow
+    // serves every row of its column.
     void AddEditor(const SEditCtrl& editor);
+    // Replaces the first record of the same row and column; false when there is none.
+    bool ReplaceEditor(const SEditCtrl& editor);
     const QList<SEditCtrl>& editors() const { return m_editors; }
     const SEditCtrl* FindEditor(int row, int column) const;
     // The cell most recently left-clicked, and the editor open on it (none
@@ -175,8 +180,18 @@ public:
     // or losing the focus. A changed value is written and cellEdited sent.
     int editRow() const { return m_editRow; }
     int editColumn() const { return m_editColumn; }
+    // The cell's text when its editor opened: what a changed cell held before.
+    QString editStartText() const { return m_editStartText; }
     bool isEditorOpen() const { return m_editorOpen; }
     QWidget* activeEditor() const { return m_activeEditor; }
+
+    // Notes on cells: a mark in the cell's upper right corner and a line of its
+    // tooltip. Kept by the row's item data and the column, so they stay with
+    // their rows when the list is sorted; cleared with the rows.
+    void SetCellNote(qint64 itemData, int column, const QString& note);
+    QString CellNote(int row, int column) const;
+    void ClearCellNotes();
+    static constexpr QRgb NoteColor = qRgb(230, 120, 0);
 
     // The cell block.
     const SCellBlock& block() const { return m_block; }
@@ -261,6 +276,8 @@ private:
     QMetaObject::Connection m_focusConnection;
     QList<SColoredRow> m_rowColors;
     QList<SEditCtrl> m_editors;
+    QString m_editStartText;
+    QHash<QPair<qint64, int>, QString> m_notes;
     QList<SColumnTypes> m_columnTypes;
     // Per column: the longest date or time its width was fitted to so far, or
     // -1 once the operator set its width.

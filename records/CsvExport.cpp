@@ -5,6 +5,7 @@
 
 #include <QSaveFile>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -110,7 +111,8 @@ bool WriteCsvFile(const ITableSource& list, const QString& path, QString* error,
         AppendCsvField(out, ExportHeading(list, c), false);
     }
     const int rows = list.rowCount();
-    bool written = endRecord(rows == 0);
+    const QStringList footer = list.footer();
+    bool written = endRecord(rows == 0 && footer.isEmpty());
     for (int r = 0; written && r < rows; ++r) {
         if (progress && r % kProgressStep == 0 && !progress({SExportProgress::Rows, r, rows})) {
             file.cancelWriting();
@@ -121,7 +123,16 @@ bool WriteCsvFile(const ITableSource& list, const QString& path, QString* error,
                 out += ',';
             AppendCsvField(out, list.cellText(r, c), numberColumns[static_cast<size_t>(c)]);
         }
-        written = endRecord(r + 1 == rows);
+        written = endRecord(r + 1 == rows && footer.isEmpty());
+    }
+    if (written && !footer.isEmpty()) {
+        // As many fields as every record has.
+        for (int c = 0; c < std::max(columns, static_cast<int>(footer.size())); ++c) {
+            if (c > 0)
+                out += ',';
+            AppendCsvField(out, footer.value(c), false);
+        }
+        written = endRecord(true);
     }
     if (!written)
         return fail(file.errorString());

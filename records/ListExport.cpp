@@ -4,13 +4,16 @@
 #include "records/CsvExport.h"
 #include "records/ExcelHelper.h"
 #include "records/TableSource.h"
+#include "records/XlsWorkbook.h"
 #include "records/XlsxExport.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -53,6 +56,12 @@ int FillSheetFromList(const ITableSource& list, ExcelHelper& writer, const Expor
         return -1;
     if (report)
         report->cutCells += cut;
+
+    // The last line names the last seal; a sheet filled to its last row has no room for it.
+    const QStringList footer = list.footer();
+    if (rows + 3 <= CXlsWorkbook::kMaxRows)
+        for (int c = 0; c < footer.size(); ++c)
+            writer.SetCell(footer.at(c), rows + 3, c + 1);
 
     writer.SetHeaderRowHeight(kHeaderRowPoints);
     writer.WrapHeaderRow(columns);
@@ -151,12 +160,46 @@ bool WriteWorkbook(const ITableSource& list, const QString& title, const QString
         error);
 }
 
+QString ChecksumPath(const QString& path)
+{
+    return path + QStringLiteral(".sha256");
+}
+
+bool WriteChecksumFile(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!hash.addData(&file)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    // The sha256sum form: the digest, two spaces, the name (beside it, so
+    // "sha256sum -c" finds the file from the folder they share).
+    const QByteArray line =
+        hash.result().toHex() + "  " + QFile::encodeName(QFileInfo(path).fileName()) + '\n';
+    QSaveFile sum(ChecksumPath(path));
+    if (!sum.open(QIODevice::WriteOnly) || sum.write(line) != line.size() || !sum.commit()) {
+        if (error)
+            *error = sum.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool WriteExport(EExportFormat format, const ITableSource& list, const QString& title, const QString& path,
                  QString* error, const ExportProgress& progress, SExportReport* report)
 {
+    bool written = false;
     switch (format) {
     case EExportFormat::Xls:
-        return WriteWorkbook(list, title, path, error, progress, report);
+        written = WriteWorkbook(list, title, path, error, progress, report);
+        break;
     case EExportFormat::Xlsx:
     case EExportFormat::Csv:
         // Refused before a temporary file is made.
@@ -165,7 +208,7 @@ bool WriteExport(EExportFormat format, const ITableSource& list, const QString& 
                 *error = tooLong;
             return false;
         }
-        return WriteFileAtomically(
+        written = WriteFileAtomically(
             path,
             [&](const QString& temp, QString* reason) {
                 return format == EExportFormat::Xlsx
@@ -173,6 +216,18 @@ bool WriteExport(EExportFormat format, const ITableSource& list, const QString& 
                            : WriteCsvFile(list, temp, reason, progress);
             },
             error);
+        break;
     }
-    return false;
+    if (!written)
+        return false;
+    QString reason;
+    if (!WriteChecksumFile(path, &reason)) {
+        if (error)
+            *error =
+                QCoreApplication::translate("ListExport", "%1 is saved, but its checksum file %2 is not: %3")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(ChecksumPath(path)),
+                         reason);
+        return false;
+    }
+    return true;
 }

@@ -42,8 +42,14 @@ bool WriteFileAtomically(const QString& path,
 bool WriteWorkbook(const ITableSource& list, const QString& title, const QString& path, QString* error,
                    const ExportProgress& progress = {}, SExportReport* report = nullptr);
 
+// Beside every export, FILE.sha256: the file's SHA-256 in the form sha256sum
+// writes and checks ("sha256sum -c FILE.sha256").
+QString ChecksumPath(const QString& path);
+bool WriteChecksumFile(const QString& path, QString* error);
+
 // The whole export in any format, as WriteWorkbook does for .xls: the .xlsx
-// holds the same workbook, the .csv the header row and the rows (no title).
+// holds the same workbook, the .csv the header row and the rows (no title);
+// each ends with the list's footer and gets its checksum file.
 // Callable from any thread; progress is called on the calling thread. report,
 // when given, tells what the format made the export change (cells cut).
 bool WriteExport(EExportFormat format, const ITableSource& list, const QString& title, const QString& path,

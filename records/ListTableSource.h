@@ -21,8 +21,11 @@ public:
     int rowCount() const override { return m_list.GetItemCount(); }
     QString cellText(int row, int column) const override { return m_list.GetItemText(row, column); }
     bool isNumberColumn(int column) const override { return m_numberColumns.value(column, false); }
+    QStringList footer() const override { return m_footer; }
+    void setFooter(const QStringList& footer) { m_footer = footer; }
 
 private:
+    QStringList m_footer;
     const CMFCListCtrlEx& m_list;
     QList<bool> m_numberColumns;
 };

@@ -47,7 +47,8 @@ private:
 
 } // namespace
 
-SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool withServerNote)
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool withServerNote,
+                             bool withRemark)
 {
     SRecordColumns c;
     c.headings << QCoreApplication::translate("CShowAllDataDlg", "Id");
@@ -63,6 +64,11 @@ SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation, bool w
             c.resultColumns.push_back(ColUserVar1 + p);
             c.numberColumns << false;
         }
+    }
+    if (withRemark) {
+        c.headings << RemarkHeading();
+        c.resultColumns.push_back(ColRemark);
+        c.numberColumns << false;
     }
     if (layout.showFilling) {
         const QStringList headings = FillingHeadings();
@@ -97,6 +103,11 @@ SServerNoteTexts ServerNoteTexts()
             QCoreApplication::translate("CShowAllDataDlg", "Deleted on the server %1")};
 }
 
+QString RemarkHeading()
+{
+    return QCoreApplication::translate("CShowAllDataDlg", "Remark");
+}
+
 QStringList FillingHeadings()
 {
     return {QCoreApplication::translate("CShowAllDataDlg", "Product"),
@@ -107,6 +118,13 @@ QStringList FillingHeadings()
 QString SavedAtHeading()
 {
     return QCoreApplication::translate("CShowAllDataDlg", "Saved at");
+}
+
+QStringList SealFooter(qint64 id, const QString& seal)
+{
+    if (seal.isEmpty())
+        return {};
+    return {QCoreApplication::translate("CShowAllDataDlg", "Last seal: reading %1").arg(id), seal};
 }
 
 QString ExportTitle(const QString& from, const QString& to)
@@ -124,14 +142,14 @@ QString ExportTitle(const QString& from, const QString& to)
 
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
                   const QString& keyword, const RecordRowSink& sink, int sliceRows,
-                  const SServerNoteTexts* notes)
+                  const SServerNoteTexts* notes, bool withDeleted)
 {
     CRecordRows rows(columns, sink);
     const DbRowVisitor visit = std::ref(rows);
     // Only the columns shown are read.
-    return sliceRows > 0
-               ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted(), notes)
-               : SearchReadings(db, from, to, keyword, visit, rows.wanted(), notes);
+    return sliceRows > 0 ? SearchReadingsInSlices(db, from, to, keyword, sliceRows, visit, rows.wanted(),
+                                                  notes, withDeleted)
+                         : SearchReadings(db, from, to, keyword, visit, rows.wanted(), notes, withDeleted);
 }
 
 bool SearchServerRecords(CPgConnection* conn, const SRecordColumns& columns, const QString& from,

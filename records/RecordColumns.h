@@ -26,15 +26,23 @@ struct SRecordColumns
 // withStation: the server's readings, which end with a column naming their
 // station and one with the server's time of receipt. withServerNote: this
 // station's readings with a server behind the file, which end with a column
-// saying what the server did with each (set aside, deleted there).
-SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation = false,
-                             bool withServerNote = false);
+// saying what the server did with each (set aside, deleted there). withRemark:
+// a column of each reading's remark after the parameters' (this station's
+// readings, where the remark can be corrected).
+SRecordColumns RecordColumns(const SLineLayout& layout, bool withStation = false, bool withServerNote = false,
+                             bool withRemark = false);
 // The words of that column, in the interface language.
 SServerNoteTexts ServerNoteTexts();
 // The captions of the columns of each reading's product, net and zone (when shown).
 QStringList FillingHeadings();
 // The caption of the column of the time each reading was stored (when shown).
 QString SavedAtHeading();
+QString RemarkHeading();
+
+// The last line of an export of readings: the seal of the last reading (the
+// highest ID) it holds, which anyone can hold against the file later. Empty
+// without a seal.
+QStringList SealFooter(qint64 id, const QString& seal);
 // The shape of a stored time ("yyyy-MM-dd hh:mm:ss"): its columns are made wide enough for it.
 inline constexpr char16_t kTimestampSample[] = u"0000-00-00 00:00:00";
 
@@ -48,9 +56,10 @@ QString ExportTitle(const QString& from, const QString& to);
 // Returns the engine's result code.
 using RecordRowSink = std::function<bool(const std::vector<QByteArrayView>& cells, qint64 itemData)>;
 // notes: the words of the server's notes, when the columns show them.
+// withDeleted: readings marked deleted are listed too.
 int SearchRecords(CDbConnection* db, const SRecordColumns& columns, const QString& from, const QString& to,
                   const QString& keyword, const RecordRowSink& sink, int sliceRows = 0,
-                  const SServerNoteTexts* notes = nullptr);
+                  const SServerNoteTexts* notes = nullptr, bool withDeleted = false);
 // The same search on the server, of one station or (station empty) of every one;
 // itemData is the server's ID.
 bool SearchServerRecords(CPgConnection* conn, const SRecordColumns& columns, const QString& from,

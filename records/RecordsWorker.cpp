@@ -3,8 +3,10 @@
 
 #include "controls/ListModel.h"
 #include "store/Readings.h"
+#include "store/Seals.h"
 #include "store/ServerReadings.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -74,15 +76,15 @@ void CRecordsWorker::closing()
     m_current.store(0);
 }
 
-void CRecordsWorker::deleteReadings(const QList<qint64>& ids, bool onServer)
+void CRecordsWorker::deleteReadings(const QList<qint64>& ids, bool onServer, const SDeleteTrace& trace)
 {
     QMetaObject::invokeMethod(
         m_context,
-        [this, ids, onServer] {
+        [this, ids, onServer, trace] {
             if (!onServer) {
-                const int rc = DeleteReadings(m_db, ids);
-                emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0,
-                                     rc == 0 ? QString() : DbLastError(m_db));
+                QString error;
+                const int rc = DeleteReadings(m_db, ids, trace, &error);
+                emit readingsDeleted(rc, rc == 0 ? static_cast<int>(ids.size()) : 0, error);
                 return;
             }
             // The server's permissions decide; a refusal comes back in its own words.
@@ -111,6 +113,49 @@ void CRecordsWorker::listStations()
         Qt::QueuedConnection);
 }
 
+void CRecordsWorker::correctReading(qint64 id, const QString& column, const QString& value,
+                                    const QString& reason)
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this, id, column, value, reason] {
+            QString error;
+            const int rc = CorrectReading(m_db, id, column, value, reason, CurrentUser(), &error);
+            emit readingCorrected(rc, id, column, error);
+        },
+        Qt::QueuedConnection);
+}
+
+void CRecordsWorker::checkIntegrity()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] { emit integrityChecked(CheckIntegrity(m_db, [this] { return m_closing.load(); })); },
+        Qt::QueuedConnection);
+}
+
+void CRecordsWorker::listParameterValues()
+{
+    QMetaObject::invokeMethod(
+        m_context,
+        [this] {
+            // Each a pass over the whole file: here, never on the window's thread.
+            QList<QStringList> values;
+            for (int k = 1; k <= kUserParamCount; ++k) {
+                CCellTable cells;
+                int rows = 0;
+                QStringList list;
+                if (SelectParameterValues(m_db, k, cells, &rows) == 0)
+                    for (int r = 0; r < rows; ++r)
+                        if (const QString v = cells.cell(r, 0); !v.isEmpty())
+                            list << v;
+                values << list;
+            }
+            emit parameterValuesListed(values);
+        },
+        Qt::QueuedConnection);
+}
+
 void CRecordsWorker::wait()
 {
     QMetaObject::invokeMethod(
@@ -127,6 +172,7 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
     auto batch = std::make_shared<SRecordBatch>();
     int limit = kFirstBatchRows;
     int rows = 0;
+    qint64 lastId = 0;
     Clock::time_point started = Clock::now();
     auto flush = [&] {
         if (batch->ids.empty())
@@ -144,6 +190,7 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
         CListModel::encodeRow(batch->runs, cells.data(), static_cast<int>(cells.size()));
         batch->rowEnds.push_back(static_cast<quint32>(batch->runs.size()));
         batch->ids.push_back(id);
+        lastId = std::max(lastId, id);
         ++rows;
         if (batch->rowCount() >= limit || Clock::now() - started >= kBatchWait) {
             flush();
@@ -176,8 +223,8 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
     // the engine itself asks whether to go on.
     if (m_db)
         m_db->setStopCheck([this, number] { return m_current.load(std::memory_order_relaxed) != number; });
-    const int rc =
-        SearchRecords(m_db, columns, from, to, keyword, sink, slice, source.notes ? &*source.notes : nullptr);
+    const int rc = SearchRecords(m_db, columns, from, to, keyword, sink, slice,
+                                 source.notes ? &*source.notes : nullptr, source.withDeleted);
     if (m_db)
         m_db->setStopCheck({});
     if (m_current.load() != number) {
@@ -185,5 +232,12 @@ void CRecordsWorker::runSearch(int number, const QString& from, const QString& t
         return;
     }
     flush();
+    if (rc == 0) {
+        // What an export of these rows names as their last seal, and what the list marks.
+        emit sealFound(number, lastId, lastId > 0 ? SelectReadingSeal(m_db, lastId) : QString());
+        QList<SAuditEntry> marks;
+        if (SelectReadingMarks(m_db, &marks) == 0)
+            emit marksFound(number, marks);
+    }
     emit searchFinished(number, rc, rows, rc == 0 ? QString() : DbLastError(m_db));
 }

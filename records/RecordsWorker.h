@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "integrity/IntegrityCheck.h"
 #include "records/RecordColumns.h"
+#include "store/AuditTrail.h"
 #include "store/Database.h"
 #include "store/PgConnection.h"
 
@@ -38,6 +40,8 @@ struct SRecordSource
     // In the file: the words of what the server did with each reading, when the
     // columns show it.
     std::optional<SServerNoteTexts> notes;
+    // In the file: readings marked deleted are listed too.
+    bool withDeleted = false;
 };
 
 // The records browser's work that can take long (searching a year of readings,
@@ -69,10 +73,17 @@ public:
     void cancelSearch();
     // The window is closing: the search and any wait for the server end now.
     void closing();
-    // Deletes the readings with these IDs (the server's IDs on the server) in one transaction.
-    void deleteReadings(const QList<qint64>& ids, bool onServer = false);
+    // Deletes the readings with these IDs (the server's IDs on the server) in one
+    // transaction; in the file each with its trace in the audit trail.
+    void deleteReadings(const QList<qint64>& ids, bool onServer = false, const SDeleteTrace& trace = {});
     // The names of the stations the server holds readings of.
     void listStations();
+    // Corrects a value of a reading in the file, with its reason.
+    void correctReading(qint64 id, const QString& column, const QString& value, const QString& reason);
+    // Checks the seals and the audit trail of the file.
+    void checkIntegrity();
+    // The values each operator parameter has had, for the correction editors' lists.
+    void listParameterValues();
     // Blocks until every job given so far has ended (a search being stopped ends at once).
     void wait();
 
@@ -90,6 +101,15 @@ signals:
     void searchFinished(int search, int rc, int rows, const QString& error);
     void readingsDeleted(int rc, int count, const QString& error);
     void stationsListed(const QStringList& stations, const QString& error);
+    // After the rows of a search in the file, before searchFinished: the seal of
+    // the last reading found (the highest ID; none: 0 and empty), and the
+    // corrections and delete marks of the file's readings.
+    void sealFound(int search, qint64 id, const QString& seal);
+    void marksFound(int search, const QList<SAuditEntry>& marks);
+    void readingCorrected(int rc, qint64 id, const QString& column, const QString& error);
+    void integrityChecked(const SIntegrityReport& report);
+    // values[k]: the distinct non-empty values of UserVar<k + 1>.
+    void parameterValuesListed(const QList<QStringList>& values);
 
 private:
     void runSearch(int number, const QString& from, const QString& to, const QString& keyword,

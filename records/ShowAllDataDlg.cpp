@@ -8,6 +8,8 @@
 #include "controls/MFCListCtrlEx.h"
 #include "controls/MessageBoxWidth.h"
 #include "controls/ToolBarEx.h"
+#include "integrity/HistoryDlg.h"
+#include "integrity/ReasonDlg.h"
 #include "quality/StatisticsDlg.h"
 #include "records/ExportCommand.h"
 #include "records/ListTableSource.h"
@@ -15,7 +17,9 @@
 #include "records/RecordsCommands.h"
 #include "settings/ColumnWidthMemory.h"
 #include "settings/Language.h"
+#include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "store/AuditTrail.h"
 #include "store/ForwardJournal.h"
 #include "store/LotReadings.h"
 #include "store/Readings.h"
@@ -23,11 +27,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -42,6 +48,11 @@ constexpr int kSummaryHeight = 12;        // the line under the list, in dialog 
 constexpr int kSavedAtColumnWidth = 120;  // "YYYY-MM-DD hh:mm:ss"
 constexpr int kReceivedColumnWidth = 145; // the same, with room for the cell's margins
 constexpr int kNoteColumnWidth = 200;     // "Deleted on the server YYYY-MM-DD hh:mm:ss"
+constexpr int kRemarkColumnWidth = 120;
+constexpr int kIntegrityImage = 12;
+// How readings marked deleted look when shown.
+const QColor kDeletedText(128, 128, 128);
+const QColor kDeletedBackground(250, 228, 228);
 constexpr int kIntegerSortKind = 1;
 // The names the window and its list are remembered by in the settings.
 const QString kWindowName = QStringLiteral("Records");
@@ -86,6 +97,11 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_summary = new QLabel(this);
     m_summary->setObjectName(QStringLiteral("summary"));
     m_summary->setGeometry(du.rect(2, 18 + 367 - kSummaryHeight + 1, kTemplateWidth - 4, kSummaryHeight - 2));
+    // Readings marked deleted come back into view, marked, when asked for.
+    m_showDeleted = new QCheckBox(tr("Show deleted"), this);
+    m_showDeleted->setObjectName(QStringLiteral("showDeleted"));
+    m_showDeleted->setGeometry(
+        du.rect(kTemplateWidth - 80, 18 + 367 - kSummaryHeight + 1, 78, kSummaryHeight - 2));
     m_list = new CMFCListCtrlEx(this);
     m_list->setObjectName(QStringLiteral("list"));
     m_list->setGeometry(du.rect(0, 18, kTemplateWidth, 367 - kSummaryHeight));
@@ -117,12 +133,19 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     m_toolbar->AddButton(Cmd::kExport, SToolButton::Plain, 4, tr("Export"));
     m_toolbar->AddButton(Cmd::kDelete, SToolButton::Plain, 3, tr("Delete"));
     m_toolbar->AddButton(Cmd::kRefresh, SToolButton::Plain, 8, tr("Refresh"));
+    // The check of the file and a reading's history, in the integrity menu.
+    m_toolbar->AddButton(Cmd::kIntegrity, SToolButton::DropDown, kIntegrityImage, tr("Integrity"));
+    QMenu integrity;
+    integrity.addAction(tr("Verify…"))->setData(Cmd::kVerify);
+    integrity.addAction(tr("History…"))->setData(Cmd::kHistory);
+    m_toolbar->AttachDropDownMenu(integrity);
     m_toolbar->AddButton(Cmd::kExit, SToolButton::Plain, 11, tr("Exit"));
     // Alt + a letter presses each button, in every language; Delete in the list deletes too.
     m_toolbar->SetButtonKey(Cmd::kExport, 'E');
     m_toolbar->SetButtonKey(Cmd::kDelete, 'D');
     m_toolbar->SetButtonTip(Cmd::kDelete, tr("Delete the selected readings (Del)"));
     m_toolbar->SetButtonKey(Cmd::kRefresh, 'F');
+    m_toolbar->SetButtonKey(Cmd::kIntegrity, 'I');
     m_toolbar->SetButtonKey(Cmd::kExit, 'X');
     m_toolbar->ApplyButtons();
     connect(m_toolbar, &CToolBarEx::commandTriggered, this, &CShowAllDataDlg::onCommand);
@@ -144,8 +167,12 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     if (m_advert->browser())
         m_anchors.AddControl(m_advert->browser(), 0, 0, 100, 0);
     m_anchors.AddControl(m_summary, 0, 100, 100, 0);
+    m_anchors.AddControl(m_showDeleted, 100, 100, 0, 0);
     m_anchors.AddControl(m_list, 0, 0, 100, 100);
     setMinimumSize(500, 250);
+    placeAdvertBand();
+    // Buttons widen once their font is settled: the band keeps clear of them.
+    connect(m_toolbar, &CToolBarEx::buttonsResized, this, &CShowAllDataDlg::placeAdvertBand);
     // The Delete key in the list deletes the selected readings, through the usual confirmation.
     m_list->installEventFilter(this);
     // Tab goes in reading order: the toolbar's buttons, the search row, the list.
@@ -177,11 +204,36 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
     connect(&m_worker, &CRecordsWorker::rowsFound, this, &CShowAllDataDlg::onRowsFound);
     connect(&m_worker, &CRecordsWorker::searchFinished, this, &CShowAllDataDlg::onSearchFinished);
     connect(&m_worker, &CRecordsWorker::readingsDeleted, this, &CShowAllDataDlg::onReadingsDeleted);
+    connect(&m_worker, &CRecordsWorker::sealFound, this, [this](int search, qint64 id, const QString& seal) {
+        if (search == m_search) {
+            m_lastSealId = id;
+            m_lastSeal = seal;
+        }
+    });
+    connect(&m_worker, &CRecordsWorker::marksFound, this, &CShowAllDataDlg::onMarksFound);
+    connect(&m_worker, &CRecordsWorker::readingCorrected, this, &CShowAllDataDlg::onReadingCorrected);
+    connect(&m_worker, &CRecordsWorker::integrityChecked, this, &CShowAllDataDlg::onIntegrityChecked);
+    connect(m_list, &CMFCListCtrlEx::cellEdited, this, &CShowAllDataDlg::onCellEdited);
+    connect(m_showDeleted, &QCheckBox::toggled, this, [this] { RunSearch(QString()); });
+    connect(&m_worker, &CRecordsWorker::parameterValuesListed, this,
+            [this](const QList<QStringList>& values) {
+                m_parameterValues = values;
+                if (!isServerView())
+                    addCorrectionEditors();
+            });
     if (m_source) {
         connect(&m_worker, &CRecordsWorker::stationsListed, this, &CShowAllDataDlg::onStationsListed);
         connect(m_source, &QComboBox::currentIndexChanged, this, &CShowAllDataDlg::onSourceChanged);
         connect(m_station, &QComboBox::currentIndexChanged, this, [this] { RunSearch(QString()); });
     }
+
+    {
+        CSettingsStore settings;
+        const CSettingsStore& from = m_store ? *m_store : settings;
+        m_keepDeleted = from.GetProfileInt(Keys::kSection, Keys::kKeepDeleted, 0) == 1;
+        m_requireReason = from.GetProfileInt(Keys::kSection, Keys::kRequireReason, 0) == 1;
+    }
+    m_showDeleted->setVisible(m_keepDeleted);
 
     m_db = DbOpen(QStringLiteral("Tarelog.db"), CodePageForLanguage(static_cast<ELanguage>(language)));
     if (!m_db) {
@@ -195,6 +247,7 @@ CShowAllDataDlg::CShowAllDataDlg(const SLineLayout& layout, int language, QWidge
         m_notesReady = CreateServerNotesTable(m_db.get()) == 0;
     m_worker.setConnection(m_db.get());
     RunSearch(QString());
+    m_worker.listParameterValues();
 }
 
 CShowAllDataDlg::~CShowAllDataDlg()
@@ -203,19 +256,20 @@ CShowAllDataDlg::~CShowAllDataDlg()
 }
 
 SRecordColumns CShowAllDataDlg::ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
-                                             bool withStation, bool withServerNote)
+                                             bool withStation, bool withServerNote, bool withRemark)
 {
     list.RemoveSortMark();
     list.DeleteAllItems();
     while (list.GetHeaderItemCount() > 0)
         list.DeleteColumn(0);
-    SRecordColumns columns = RecordColumns(layout, withStation, withServerNote);
+    SRecordColumns columns = RecordColumns(layout, withStation, withServerNote, withRemark);
     for (int c = 0; c < columns.headings.size(); ++c) {
         const int result = c > 0 ? columns.resultColumns[static_cast<size_t>(c - 1)] : -1;
         const int width = c == 0                    ? kIdColumnWidth
                           : result == ColAddTime    ? kSavedAtColumnWidth
                           : result == ColReceivedAt ? kReceivedColumnWidth
                           : result == ColServerNote ? kNoteColumnWidth
+                          : result == ColRemark     ? kRemarkColumnWidth
                                                     : kColumnWidth;
         const bool timestamp = result == ColAddTime || result == ColReceivedAt;
         list.InsertColumn(c, columns.headings.at(c), width,
@@ -276,8 +330,13 @@ bool CShowAllDataDlg::RunSearch(const QString& keyword)
     const bool notes = m_source && !source.server && m_notesReady;
     if (notes)
         source.notes = ServerNoteTexts();
-    m_columns = ResetColumns(m_layout, *m_list, source.server, notes);
+    source.withDeleted = !source.server && m_showDeleted->isChecked();
+    m_columns = ResetColumns(m_layout, *m_list, source.server, notes, !source.server);
     m_columnWidths->restore();
+    m_lastSealId = 0;
+    m_lastSeal.clear();
+    if (!source.server)
+        addCorrectionEditors();
     if (!m_db && !source.server) {
         m_worker.cancelSearch();
         m_searching = false;
@@ -416,12 +475,23 @@ void CShowAllDataDlg::OnDelete()
             text += QLatin1Char('\n') +
                     tr("… and %Ln more", nullptr, static_cast<int>(ids.size()) - kConfirmListed);
     }
-    QApplication::beep();
-    QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
-    box.setDefaultButton(QMessageBox::Cancel);
-    if (box.exec() != QMessageBox::Ok)
-        return;
     const bool onServer = isServerView();
+    QApplication::beep();
+    // This station's readings are deleted with a reason, which the audit trail keeps.
+    SDeleteTrace trace;
+    if (onServer) {
+        QMessageBox box(QMessageBox::Warning, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, this);
+        box.setDefaultButton(QMessageBox::Cancel);
+        if (box.exec() != QMessageBox::Ok)
+            return;
+    } else {
+        CReasonDlg box(text, earlierReasons(), m_requireReason, this, QMessageBox::Warning, false);
+        box.setWindowTitle(QString());
+        if (box.exec() != QDialog::Accepted)
+            return;
+        trace.reason = box.reason();
+        trace.keep = m_keepDeleted;
+    }
     if (!m_db && !onServer)
         return; // nothing to delete from; the list of a failed open is empty anyway
     // One transaction on the worker: thousands of readings go at once, and the
@@ -430,7 +500,7 @@ void CShowAllDataDlg::OnDelete()
     m_deleting = true;
     m_deletingOnServer = onServer;
     m_list->viewport()->setCursor(Qt::BusyCursor);
-    m_worker.deleteReadings(ids, onServer);
+    m_worker.deleteReadings(ids, onServer, trace);
 }
 
 void CShowAllDataDlg::onReadingsDeleted(int rc, int count, const QString& error)
@@ -485,8 +555,24 @@ void CShowAllDataDlg::OnExport()
         return;
     }
     // The list's columns are the ones the last search made.
-    const CListTableSource source(*m_list, m_columns.numberColumns);
+    CListTableSource source(*m_list, m_columns.numberColumns);
+    // This station's readings end with their last seal.
+    if (!isServerView())
+        source.setFooter(SealFooter(m_lastSealId, m_lastSeal));
     ExportListToExcel(this, source, ExportTitle(m_startDate, m_endDate));
+}
+
+void CShowAllDataDlg::placeAdvertBand()
+{
+    const int shift =
+        std::max(0, m_toolbar->ButtonEnd(Cmd::kExit) + CToolBarEx::SeparatorWidth - kAdvertLeft);
+    if (shift == m_advertShift || !m_advert)
+        return;
+    if (m_advert->browser()) {
+        m_anchors.ShiftLeftEdge(m_advert->browser(), shift - m_advertShift);
+        m_anchors.Resize(width(), height());
+    }
+    m_advertShift = shift;
 }
 
 void CShowAllDataDlg::onCommand(int id)
@@ -504,6 +590,12 @@ void CShowAllDataDlg::onCommand(int id)
     case Cmd::kExit:
         reject();
         break;
+    case Cmd::kVerify:
+        OnVerify();
+        break;
+    case Cmd::kHistory:
+        OnHistory();
+        break;
     default:
         break;
     }
@@ -515,7 +607,7 @@ void CShowAllDataDlg::closeConnection()
     m_worker.closing();
     m_worker.wait();
     m_worker.setConnection(nullptr);
-    m_searching = m_deleting = false;
+    m_searching = m_deleting = m_correcting = m_checking = false;
     DbClose(m_db);
 }
 
@@ -554,4 +646,224 @@ void CShowAllDataDlg::resizeEvent(QResizeEvent* e)
 {
     QDialog::resizeEvent(e);
     m_anchors.Resize(width(), height());
+}
+
+QString CShowAllDataDlg::correctableColumn(int listColumn) const
+{
+    if (listColumn < 1 || static_cast<size_t>(listColumn) > m_columns.resultColumns.size())
+        return {};
+    const int result = m_columns.resultColumns[static_cast<size_t>(listColumn - 1)];
+    if (result >= ColUserVar1 && result < ColUserVar1 + kUserParamCount)
+        return QStringLiteral("UserVar%1").arg(result - ColUserVar1 + 1);
+    if (result == ColRemark)
+        return QStringLiteral("remark");
+    return {};
+}
+
+QString CShowAllDataDlg::columnCaption(const QString& column) const
+{
+    for (int p = 0; p < kUserParamCount; ++p)
+        if (column == QStringLiteral("UserVar%1").arg(p + 1))
+            return m_layout.userName[p].isEmpty() ? column : m_layout.userName[p];
+    if (column == QLatin1String("remark"))
+        return RemarkHeading();
+    return column;
+}
+
+QStringList CShowAllDataDlg::earlierReasons() const
+{
+    // A connection of its own for a moment: the browser's belongs to its worker.
+    QStringList reasons;
+    if (m_db) {
+        DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
+        SelectEarlierReasons(db.get(), &reasons);
+    }
+    return reasons;
+}
+
+void CShowAllDataDlg::addCorrectionEditors()
+{
+    if (!m_db)
+        return;
+    for (int c = 1; c < m_list->GetHeaderItemCount(); ++c) {
+        const QString column = correctableColumn(c);
+        if (column.isEmpty())
+            continue;
+        SEditCtrl editor;
+        editor.row = SEditCtrl::kAnyRow;
+        editor.column = c;
+        if (column == QLatin1String("remark")) {
+            editor.kind = SEditCtrl::SingleLineEdit;
+        } else {
+            // The values the parameter had before, to choose from; free text allowed.
+            // ("$" separates the choices: a value holding one is typed, not chosen.)
+            editor.kind = SEditCtrl::EditableCombo;
+            QStringList choices;
+            for (const QString& v : m_parameterValues.value(column.right(1).toInt() - 1))
+                if (!v.contains(QLatin1Char('$')))
+                    choices << v;
+            editor.choices = choices.join(QLatin1Char('$'));
+        }
+        if (!m_list->ReplaceEditor(editor))
+            m_list->AddEditor(editor);
+    }
+}
+
+void CShowAllDataDlg::onCellEdited(int row, int column)
+{
+    const QString field = correctableColumn(column);
+    if (field.isEmpty() || isServerView() || !m_db)
+        return;
+    const qint64 id = m_list->GetItemData(row);
+    const QString before = m_list->editStartText();
+    const QString after = m_list->GetItemText(row, column);
+    if (m_correcting) {
+        // One correction at a time: this one is put back.
+        m_list->SetItemText(row, column, before);
+        return;
+    }
+    CReasonDlg box(tr("Correct %1 of reading %2\nfrom “%3”\nto “%4”?")
+                       .arg(columnCaption(field))
+                       .arg(id)
+                       .arg(before, after),
+                   earlierReasons(), true, this);
+    box.setWindowTitle(tr("Correct a reading"));
+    if (box.exec() != QDialog::Accepted) {
+        // Without a reason nothing changes.
+        for (int r = 0; r < m_list->GetItemCount(); ++r)
+            if (m_list->GetItemData(r) == id)
+                m_list->SetItemText(r, column, before);
+        return;
+    }
+    m_correcting = true;
+    m_correctedId = id;
+    m_correctedColumn = column;
+    m_correctedBefore = before;
+    m_worker.correctReading(id, field, after, box.reason());
+}
+
+void CShowAllDataDlg::onReadingCorrected(int rc, qint64 id, const QString& column, const QString& error)
+{
+    if (!m_correcting)
+        return; // the window has closed meanwhile
+    m_correcting = false;
+    if (rc != 0) {
+        for (int r = 0; r < m_list->GetItemCount(); ++r)
+            if (m_list->GetItemData(r) == id)
+                m_list->SetItemText(r, m_correctedColumn, m_correctedBefore);
+        QMessageBox::warning(
+            this, QCoreApplication::applicationName(),
+            tr("The reading could not be corrected: %1").arg(error.isEmpty() ? QString::number(rc) : error));
+        emit readingCorrected(false);
+        return;
+    }
+    // The mark and its tip come with the file's marks, read again; a new value joins the choices.
+    if (column.startsWith(QLatin1String("UserVar")))
+        m_worker.listParameterValues();
+    QList<SAuditEntry> history;
+    DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
+    if (SelectReadingMarks(db.get(), &history) == 0)
+        onMarksFound(m_search, history);
+    emit readingCorrected(true);
+}
+
+void CShowAllDataDlg::onMarksFound(int search, const QList<SAuditEntry>& marks)
+{
+    if (search != m_search)
+        return;
+    m_list->ClearCellNotes();
+    bool anyDeleted = false;
+    // Per reading and column: the value first stored and the corrections since.
+    QHash<QPair<qint64, int>, QStringList> notes;
+    QHash<QPair<qint64, int>, QString> firstStored;
+    for (const SAuditEntry& e : marks) {
+        const QString when = e.at.left(19).replace(QLatin1Char('T'), QLatin1Char(' '));
+        if (e.action == QLatin1String(kAuditMarkedDeleted)) {
+            anyDeleted = true;
+            m_list->SetRowColors(static_cast<int>(e.readingId), kDeletedText, kDeletedBackground);
+            m_list->SetCellNote(e.readingId, 0,
+                                e.reason.isEmpty()
+                                    ? tr("Deleted by %1 on %2").arg(CHistoryDlg::Who(e), when)
+                                    : tr("Deleted by %1 on %2: %3").arg(CHistoryDlg::Who(e), when, e.reason));
+            continue;
+        }
+        for (int c = 1; c < m_list->GetHeaderItemCount(); ++c) {
+            if (correctableColumn(c) != e.field)
+                continue;
+            const QPair<qint64, int> key{e.readingId, c};
+            if (!firstStored.contains(key))
+                firstStored.insert(key, e.oldValue);
+            notes[key] << tr("Corrected by %1 on %2 from “%3”: %4")
+                              .arg(CHistoryDlg::Who(e), when, e.oldValue, e.reason);
+        }
+    }
+    for (auto it = notes.cbegin(); it != notes.cend(); ++it)
+        m_list->SetCellNote(it.key().first, it.key().second, it.value().join(QLatin1Char('\n')));
+    if (anyDeleted && !m_showDeleted->isVisible())
+        m_showDeleted->setVisible(true);
+}
+
+void CShowAllDataDlg::OnHistory()
+{
+    const QList<int> selected = m_list->SelectedRows();
+    if (selected.size() != 1 || isServerView() || !m_db) {
+        QMessageBox::information(this, QCoreApplication::applicationName(),
+                                 tr("Select one reading of this station to see its history."));
+        return;
+    }
+    const qint64 id = m_list->GetItemData(selected.first());
+    DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"), m_db->legacyCodePage());
+    QList<SAuditEntry> entries;
+    SelectReadingHistory(db.get(), id, &entries);
+    CCellTable cells;
+    int rows = 0;
+    DbGetTable(db.get(), QStringLiteral("select AddTime from SaveData where ID=?"), cells, &rows, nullptr,
+               {QString::number(id)});
+    QHash<QString, QString> captions;
+    for (const QString& column : {QStringLiteral("UserVar1"), QStringLiteral("UserVar2"),
+                                  QStringLiteral("UserVar3"), QStringLiteral("remark")})
+        captions.insert(column, columnCaption(column));
+    CHistoryDlg dlg(id, rows > 0 ? cells.cell(0, 0) : QString(), SelectReadingSeal(db.get(), id), entries,
+                    captions, this);
+    db.reset();
+    dlg.exec();
+}
+
+void CShowAllDataDlg::OnVerify()
+{
+    if (!m_db || m_checking)
+        return;
+    m_checking = true;
+    setCursor(Qt::BusyCursor);
+    m_summary->setText(tr("Checking the seals…"));
+    m_worker.checkIntegrity();
+}
+
+void CShowAllDataDlg::onIntegrityChecked(const SIntegrityReport& report)
+{
+    if (!m_checking)
+        return;
+    m_checking = false;
+    unsetCursor();
+    m_summary->setText(SummaryText(m_list->GetItemCount(), m_searchKeyword));
+    const QString summary = IntegritySummary(report);
+    if (report.intact()) {
+        QMessageBox::information(this, QCoreApplication::applicationName(),
+                                 tr("No reading was changed, removed or added outside Tarelog.") +
+                                     QStringLiteral("\n") + summary);
+    } else {
+        const QStringList lines = IntegrityFindingLines(report);
+        constexpr int kShown = 12;
+        QString text = summary;
+        if (!lines.isEmpty())
+            text += QStringLiteral("\n\n") + lines.mid(0, kShown).join(QLatin1Char('\n'));
+        if (lines.size() > kShown)
+            text += QLatin1Char('\n') + tr("… and %n more", nullptr, static_cast<int>(lines.size()) - kShown);
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok,
+                        this);
+        if (!lines.isEmpty())
+            box.setDetailedText(lines.join(QLatin1Char('\n')));
+        box.exec();
+    }
+    emit integrityChecked(report);
 }

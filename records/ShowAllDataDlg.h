@@ -18,6 +18,7 @@ class CColumnWidthMemory;
 class CSettingsStore;
 class CMFCListCtrlEx;
 class CToolBarEx;
+class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -52,7 +53,7 @@ public:
     ~CShowAllDataDlg() override;
 
     // The icons the toolbar's buttons show: the application's shared list
-    // (Export 4, Delete 3, Refresh 8, Exit 11).
+    // (Export 4, Delete 3, Refresh 8, Exit 11, Integrity 12).
     void setToolbarImages(const QList<QIcon>& images);
 
     // Starts a search; false (and an empty list) without a connection.
@@ -64,6 +65,10 @@ public:
     void OnExport();
     void OnRefresh();
     void OnSearchButton();
+    // The integrity menu: the check of the whole file, with the result in words;
+    // the history of the selected reading.
+    void OnVerify();
+    void OnHistory();
     void SetStartDate(const QDate& date);
     void SetEndDate(const QDate& date);
 
@@ -73,15 +78,18 @@ public:
                           const QString& to, const QString& keyword, CMFCListCtrlEx& list);
     // Rebuilds the list's columns for layout (no rows) and returns them.
     static SRecordColumns ResetColumns(const SLineLayout& layout, CMFCListCtrlEx& list,
-                                       bool withStation = false, bool withServerNote = false);
+                                       bool withStation = false, bool withServerNote = false,
+                                       bool withRemark = false);
 
     // The line beside the search row: how many readings the search found and
     // whether the keyword narrowed them.
     static QString SummaryText(int rows, const QString& keyword);
     QLabel* summary() const { return m_summary; }
 
-    // A search or a delete is running.
-    bool isBusy() const { return m_searching || m_deleting; }
+    // A search, a delete, a correction or a check is running.
+    bool isBusy() const { return m_searching || m_deleting || m_correcting || m_checking; }
+    // The seal an export of the list names last (the reading with the highest ID).
+    QString lastSeal() const { return m_lastSeal; }
     // The most readings one confirmation lists; the rest are counted.
     static constexpr int kConfirmListed = 20;
 
@@ -94,6 +102,7 @@ public:
     QDateEdit* endPicker() const { return m_endPicker; }
     CToolBarEx* toolbar() const { return m_toolbar; }
     CAdvertPanel* advert() const { return m_advert.get(); }
+    QCheckBox* showDeletedBox() const { return m_showDeleted; }
     // Null without a server.
     QComboBox* sourceList() const { return m_source; }
     QComboBox* stationList() const { return m_station; }
@@ -106,6 +115,9 @@ signals:
     // The search has ended (also when it failed): the list holds its rows.
     void searchFinished(int rows);
     void readingsDeleted(int count);
+    void readingCorrected(bool ok);
+    // The check has ended; its result has been shown.
+    void integrityChecked(const SIntegrityReport& report);
     // Readings of this station's file were deleted (not only on the server):
     // today's list may show some of them.
     void localReadingsDeleted();
@@ -118,12 +130,24 @@ protected:
 
 private:
     void onCommand(int id);
+    // The advert band begins after the last toolbar button, never over it.
+    void placeAdvertBand();
     void closeConnection();
     void onRowsFound(int search, const RecordBatch& batch);
     void onSearchFinished(int search, int rc, int rows, const QString& error);
     void onReadingsDeleted(int rc, int count, const QString& error);
     void onSourceChanged();
     void onStationsListed(const QStringList& stations, const QString& error);
+    void onMarksFound(int search, const QList<SAuditEntry>& marks);
+    void onCellEdited(int row, int column);
+    void onReadingCorrected(int rc, qint64 id, const QString& column, const QString& error);
+    void onIntegrityChecked(const SIntegrityReport& report);
+    // The parameters' and the remark's columns take corrections.
+    void addCorrectionEditors();
+    // The name in SaveData of the value a list column shows; empty for one that cannot be corrected.
+    QString correctableColumn(int listColumn) const;
+    QString columnCaption(const QString& column) const;
+    QStringList earlierReasons() const;
 
     SLineLayout m_layout;
     CToolBarEx* m_toolbar = nullptr;
@@ -141,6 +165,7 @@ private:
     QString m_startDate;
     QString m_endDate;
     std::unique_ptr<CAdvertPanel> m_advert;
+    int m_advertShift = 0;
     CMFCListCtrlEx* m_list = nullptr;
     CSettingsStore* m_store = nullptr;
     CColumnWidthMemory* m_columnWidths = nullptr;
@@ -151,5 +176,18 @@ private:
     bool m_deleting = false;
     bool m_deletingOnServer = false;
     bool m_exportWhenFound = false;
-    bool m_notesReady = false; // the file holds the server's notes' table
+    bool m_notesReady = false;    // the file holds the server's notes' table
+    bool m_keepDeleted = false;   // [SET] KeepDeleted
+    bool m_requireReason = false; // [SET] RequireReason
+    QCheckBox* m_showDeleted = nullptr;
+    qint64 m_lastSealId = 0;
+    QString m_lastSeal;
+    bool m_correcting = false;
+    bool m_checking = false;
+    // The cell a correction waits for, to put back when it fails.
+    qint64 m_correctedId = 0;
+    int m_correctedColumn = -1;
+    QString m_correctedBefore;
+    // The values each parameter has had, offered by its correction editor.
+    QList<QStringList> m_parameterValues;
 };

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // A table as the export reads it: column headings, then rows of cell texts in
 // the order shown. The records browser's list is adapted to it.
@@ -17,4 +18,7 @@ public:
     // Whether the column shows a slot whose line type is Number. Formats that
     // know numbers store its plain decimal values as numbers; text stays text.
     virtual bool isNumberColumn(int /*column*/) const { return false; }
+    // A line the file ends with, below the rows (the last seal of the readings
+    // exported); empty for none. Written as text, without borders.
+    virtual QStringList footer() const { return {}; }
 };

@@ -359,6 +359,18 @@ public:
         return check(worksheet_merge_range(m_sheet, 0, 1, 0, 4, utf8.constData(), nullptr));
     }
 
+    // Plain text cells in a row of their own.
+    bool writeLine(int row, const QStringList& cells)
+    {
+        for (int c = 0; c < cells.size(); ++c) {
+            const QByteArray utf8 = cells.at(c).toUtf8();
+            if (!check(worksheet_write_string(m_sheet, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(c),
+                                              utf8.constData(), nullptr)))
+                return false;
+        }
+        return true;
+    }
+
     bool setHeaderRowHeight() { return check(worksheet_set_row(m_sheet, 1, kHeaderRowPoints, nullptr)); }
 
     bool writeHeading(int column, const QByteArray& utf8)
@@ -520,6 +532,10 @@ bool WriteXlsxWorkbook(const ITableSource& list, const QString& title, const QSt
         }
     }
     if (progress && !progress({SExportProgress::Rows, rows, rows}))
+        return false;
+    // The last line names the last seal; a sheet filled to its last row has no room for it.
+    const QStringList footer = list.footer();
+    if (!footer.isEmpty() && rows < kXlsxMaxDataRows && !writer.writeLine(rows + 2, footer))
         return false;
     if (!writer.fitColumns(preparer.widest()) ||
         !writer.close(progress, std::chrono::steady_clock::now() - rowsStart))

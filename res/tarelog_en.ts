@@ -337,6 +337,70 @@ Unrecoverable Delete after！！！</translation>
         <translation>Saved at</translation>
     </message>
     <message>
+        <source>Last seal: reading %1</source>
+        <translation>Last seal: reading %1</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>Remark</translation>
+    </message>
+    <message>
+        <source>Show deleted</source>
+        <translation>Show deleted</translation>
+    </message>
+    <message>
+        <source>Integrity</source>
+        <translation>Integrity</translation>
+    </message>
+    <message>
+        <source>Verify…</source>
+        <translation>Verify…</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>History…</translation>
+    </message>
+    <message>
+        <source>Correct %1 of reading %2
+from “%3”
+to “%4”?</source>
+        <translation>Correct %1 of reading %2
+from “%3”
+to “%4”?</translation>
+    </message>
+    <message>
+        <source>Correct a reading</source>
+        <translation>Correct a reading</translation>
+    </message>
+    <message>
+        <source>The reading could not be corrected: %1</source>
+        <translation>The reading could not be corrected: %1</translation>
+    </message>
+    <message>
+        <source>Deleted by %1 on %2</source>
+        <translation>Deleted by %1 on %2</translation>
+    </message>
+    <message>
+        <source>Deleted by %1 on %2: %3</source>
+        <translation>Deleted by %1 on %2: %3</translation>
+    </message>
+    <message>
+        <source>Corrected by %1 on %2 from “%3”: %4</source>
+        <translation>Corrected by %1 on %2 from “%3”: %4</translation>
+    </message>
+    <message>
+        <source>Select one reading of this station to see its history.</source>
+        <translation>Select one reading of this station to see its history.</translation>
+    </message>
+    <message>
+        <source>Checking the seals…</source>
+        <translation>Checking the seals…</translation>
+    </message>
+    <message>
+        <source>No reading was changed, removed or added outside Tarelog.</source>
+        <translation>No reading was changed, removed or added outside Tarelog.</translation>
+    </message>
+    <message>
         <source>Delete the selected readings (Del)</source>
         <translation>Delete the selected readings (Del)</translation>
     </message>
@@ -549,6 +613,10 @@ It is kept and will be stored at the next start, or when you click the red field
             <numerusform>%Ln reading is not stored yet. Quit anyway?</numerusform>
             <numerusform>%Ln readings are not stored yet. Quit anyway?</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The readings stored before could not be sealed now (error %1); Tarelog tries again when it stores the next reading.</source>
+        <translation>The readings stored before could not be sealed now (error %1); Tarelog tries again when it stores the next reading.</translation>
     </message>
     <message>
         <source>No sample yet</source>
@@ -895,6 +963,10 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</source>
         <translation>The list has %1 rows, but an Excel workbook sheet holds at most %2 rows below its header.
 Export it as CSV, or narrow the date range or search with a keyword, then export again.</translation>
+    </message>
+    <message>
+        <source>%1 is saved, but its checksum file %2 is not: %3</source>
+        <translation>%1 is saved, but its checksum file %2 is not: %3</translation>
     </message>
     <message numerus="yes">
         <source>%Ln cell(s) were longer than a cell holds and were cut to %1 characters.</source>
@@ -1244,6 +1316,102 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     </message>
 </context>
 <context>
+    <name>Integrity</name>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>the file has no identity</source>
+        <translation>the file has no identity</translation>
+    </message>
+    <message>
+        <source>reading %1: changed outside Tarelog</source>
+        <translation>reading %1: changed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>readings %1: changed outside Tarelog</source>
+        <translation>readings %1: changed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>reading %1: removed outside Tarelog</source>
+        <translation>reading %1: removed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>readings %1: removed outside Tarelog</source>
+        <translation>readings %1: removed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>reading %1: not sealed by Tarelog</source>
+        <translation>reading %1: not sealed by Tarelog</translation>
+    </message>
+    <message>
+        <source>readings %1: not sealed by Tarelog</source>
+        <translation>readings %1: not sealed by Tarelog</translation>
+    </message>
+    <message>
+        <source>audit entry %1: changed outside Tarelog</source>
+        <translation>audit entry %1: changed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>audit entries %1: changed outside Tarelog</source>
+        <translation>audit entries %1: changed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>audit entry %1: removed outside Tarelog</source>
+        <translation>audit entry %1: removed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>audit entries %1: removed outside Tarelog</source>
+        <translation>audit entries %1: removed outside Tarelog</translation>
+    </message>
+    <message>
+        <source>audit entry %1: not written by Tarelog</source>
+        <translation>audit entry %1: not written by Tarelog</translation>
+    </message>
+    <message>
+        <source>audit entries %1: not written by Tarelog</source>
+        <translation>audit entries %1: not written by Tarelog</translation>
+    </message>
+    <message>
+        <source>The file cannot be checked: %1</source>
+        <translation>The file cannot be checked: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s)</source>
+        <translation>
+            <numerusform>%n reading</numerusform>
+            <numerusform>%n readings</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, none sealed yet: the file has not been opened by a Tarelog that seals its readings</source>
+        <translation>%1, none sealed yet: the file has not been opened by a Tarelog that seals its readings</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) recorded</source>
+        <translation>
+            <numerusform>%n change recorded</numerusform>
+            <numerusform>%n changes recorded</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2, check stopped</source>
+        <translation>%1, %2, check stopped</translation>
+    </message>
+    <message>
+        <source>%1, %2, all intact</source>
+        <translation>%1, %2, all intact</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %2, %n finding(s)</source>
+        <translation>
+            <numerusform>%1, %2, %n finding</numerusform>
+            <numerusform>%1, %2, %n findings</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OutboxStatus</name>
     <message>
         <source>%1: connecting</source>
@@ -1278,6 +1446,124 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
             <numerusform>%n waiting</numerusform>
             <numerusform>%n waiting</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>AuditCommand</name>
+    <message numerus="yes">
+        <source>%n older reading(s) sealed</source>
+        <translation>
+            <numerusform>%n older reading sealed</numerusform>
+            <numerusform>%n older readings sealed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>reading %1: %2 corrected from “%3” to “%4”</source>
+        <translation>reading %1: %2 corrected from “%3” to “%4”</translation>
+    </message>
+    <message>
+        <source>reading %1 deleted</source>
+        <translation>reading %1 deleted</translation>
+    </message>
+    <message>
+        <source>reading %1 marked deleted</source>
+        <translation>reading %1 marked deleted</translation>
+    </message>
+    <message>
+        <source>setting %1 changed from “%2” to “%3”</source>
+        <translation>setting %1 changed from “%2” to “%3”</translation>
+    </message>
+    <message>
+        <source>reason: %1</source>
+        <translation>reason: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SealProgress</name>
+    <message>
+        <source>Sealing the readings stored before this version of Tarelog…</source>
+        <translation>Sealing the readings stored before this version of Tarelog…</translation>
+    </message>
+</context>
+<context>
+    <name>CReasonDlg</name>
+    <message>
+        <source>Reason (required):</source>
+        <translation>Reason (required):</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>Reason:</translation>
+    </message>
+    <message>
+        <source>Why? Choose an earlier reason or type one</source>
+        <translation>Why? Choose an earlier reason or type one</translation>
+    </message>
+</context>
+<context>
+    <name>CHistoryDlg</name>
+    <message>
+        <source>History of reading %1</source>
+        <translation>History of reading %1</translation>
+    </message>
+    <message>
+        <source>Reading %1, stored %2, not sealed.</source>
+        <translation>Reading %1, stored %2, not sealed.</translation>
+    </message>
+    <message>
+        <source>Reading %1, stored %2, sealed %3.</source>
+        <translation>Reading %1, stored %2, sealed %3.</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>When</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Who</translation>
+    </message>
+    <message>
+        <source>What</source>
+        <translation>What</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Before</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>After</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>Stored</source>
+        <translation>Stored</translation>
+    </message>
+    <message>
+        <source>%1 corrected</source>
+        <translation>%1 corrected</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>Marked deleted</source>
+        <translation>Marked deleted</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n older reading(s) sealed</source>
+        <translation>
+            <numerusform>%n older reading sealed</numerusform>
+            <numerusform>%n older readings sealed</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Setting %1 changed</source>
+        <translation>Setting %1 changed</translation>
     </message>
 </context>
 <context>

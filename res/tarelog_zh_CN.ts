@@ -332,6 +332,70 @@ Unrecoverable Delete after！！！</source>
         <translation>保存时间</translation>
     </message>
     <message>
+        <source>Last seal: reading %1</source>
+        <translation>最后封签：记录 %1</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>备注</translation>
+    </message>
+    <message>
+        <source>Show deleted</source>
+        <translation>显示已删除</translation>
+    </message>
+    <message>
+        <source>Integrity</source>
+        <translation>完整性</translation>
+    </message>
+    <message>
+        <source>Verify…</source>
+        <translation>校验…</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>历史…</translation>
+    </message>
+    <message>
+        <source>Correct %1 of reading %2
+from “%3”
+to “%4”?</source>
+        <translation>将记录 %2 的 %1
+由“%3”
+更正为“%4”？</translation>
+    </message>
+    <message>
+        <source>Correct a reading</source>
+        <translation>更正记录</translation>
+    </message>
+    <message>
+        <source>The reading could not be corrected: %1</source>
+        <translation>无法更正该记录：%1</translation>
+    </message>
+    <message>
+        <source>Deleted by %1 on %2</source>
+        <translation>%1 于 %2 删除</translation>
+    </message>
+    <message>
+        <source>Deleted by %1 on %2: %3</source>
+        <translation>%1 于 %2 删除：%3</translation>
+    </message>
+    <message>
+        <source>Corrected by %1 on %2 from “%3”: %4</source>
+        <translation>%1 于 %2 由“%3”更正：%4</translation>
+    </message>
+    <message>
+        <source>Select one reading of this station to see its history.</source>
+        <translation>请选择本站的一条记录以查看其历史。</translation>
+    </message>
+    <message>
+        <source>Checking the seals…</source>
+        <translation>正在检查封签…</translation>
+    </message>
+    <message>
+        <source>No reading was changed, removed or added outside Tarelog.</source>
+        <translation>没有记录在 Tarelog 之外被修改、删除或添加。</translation>
+    </message>
+    <message>
         <source>Delete the selected readings (Del)</source>
         <translation>删除选中的读数 (Del)</translation>
     </message>
@@ -536,6 +600,10 @@ It is kept and will be stored at the next start, or when you click the red field
         <translation>
             <numerusform>%Ln 条读数尚未保存。仍要退出吗？</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The readings stored before could not be sealed now (error %1); Tarelog tries again when it stores the next reading.</source>
+        <translation>之前保存的记录现在无法加封签（错误 %1）；Tarelog 将在保存下一条记录时再试。</translation>
     </message>
     <message>
         <source>No sample yet</source>
@@ -882,6 +950,10 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>列表有 %1 行，但 Excel 工作簿的工作表在表头下最多只能容纳 %2 行。
 请导出为 CSV，或缩小日期范围或用关键字查找，然后再导出。</translation>
     </message>
+    <message>
+        <source>%1 is saved, but its checksum file %2 is not: %3</source>
+        <translation>%1 已保存，但其校验和文件 %2 未能保存：%3</translation>
+    </message>
     <message numerus="yes">
         <source>%Ln cell(s) were longer than a cell holds and were cut to %1 characters.</source>
         <translation>
@@ -1225,6 +1297,99 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     </message>
 </context>
 <context>
+    <name>Integrity</name>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>无法打开该文件</translation>
+    </message>
+    <message>
+        <source>the file has no identity</source>
+        <translation>该文件没有标识</translation>
+    </message>
+    <message>
+        <source>reading %1: changed outside Tarelog</source>
+        <translation>记录 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>readings %1: changed outside Tarelog</source>
+        <translation>记录 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>reading %1: removed outside Tarelog</source>
+        <translation>记录 %1：在 Tarelog 之外被删除</translation>
+    </message>
+    <message>
+        <source>readings %1: removed outside Tarelog</source>
+        <translation>记录 %1：在 Tarelog 之外被删除</translation>
+    </message>
+    <message>
+        <source>reading %1: not sealed by Tarelog</source>
+        <translation>记录 %1：未经 Tarelog 封签</translation>
+    </message>
+    <message>
+        <source>readings %1: not sealed by Tarelog</source>
+        <translation>记录 %1：未经 Tarelog 封签</translation>
+    </message>
+    <message>
+        <source>audit entry %1: changed outside Tarelog</source>
+        <translation>审计条目 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>audit entries %1: changed outside Tarelog</source>
+        <translation>审计条目 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>audit entry %1: removed outside Tarelog</source>
+        <translation>审计条目 %1：在 Tarelog 之外被删除</translation>
+    </message>
+    <message>
+        <source>audit entries %1: removed outside Tarelog</source>
+        <translation>审计条目 %1：在 Tarelog 之外被删除</translation>
+    </message>
+    <message>
+        <source>audit entry %1: not written by Tarelog</source>
+        <translation>审计条目 %1：并非由 Tarelog 写入</translation>
+    </message>
+    <message>
+        <source>audit entries %1: not written by Tarelog</source>
+        <translation>审计条目 %1：并非由 Tarelog 写入</translation>
+    </message>
+    <message>
+        <source>The file cannot be checked: %1</source>
+        <translation>无法检查该文件：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s)</source>
+        <translation>
+            <numerusform>%n 条记录</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, none sealed yet: the file has not been opened by a Tarelog that seals its readings</source>
+        <translation>%1，尚未封签：该文件还未被具有封签功能的 Tarelog 打开过</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) recorded</source>
+        <translation>
+            <numerusform>已记录 %n 项更改</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2, check stopped</source>
+        <translation>%1，%2，检查已中止</translation>
+    </message>
+    <message>
+        <source>%1, %2, all intact</source>
+        <translation>%1，%2，全部完好</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %2, %n finding(s)</source>
+        <translation>
+            <numerusform>%1，%2，发现 %n 处问题</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OutboxStatus</name>
     <message>
         <source>%1: connecting</source>
@@ -1257,6 +1422,122 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>
             <numerusform>%n 条等待</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>AuditCommand</name>
+    <message numerus="yes">
+        <source>%n older reading(s) sealed</source>
+        <translation>
+            <numerusform>已为 %n 条旧记录加封签</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>reading %1: %2 corrected from “%3” to “%4”</source>
+        <translation>记录 %1：%2 由“%3”更正为“%4”</translation>
+    </message>
+    <message>
+        <source>reading %1 deleted</source>
+        <translation>记录 %1 已删除</translation>
+    </message>
+    <message>
+        <source>reading %1 marked deleted</source>
+        <translation>记录 %1 已标记为删除</translation>
+    </message>
+    <message>
+        <source>setting %1 changed from “%2” to “%3”</source>
+        <translation>设置 %1 由“%2”改为“%3”</translation>
+    </message>
+    <message>
+        <source>reason: %1</source>
+        <translation>原因：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SealProgress</name>
+    <message>
+        <source>Sealing the readings stored before this version of Tarelog…</source>
+        <translation>正在为此版本 Tarelog 之前保存的记录加封签…</translation>
+    </message>
+</context>
+<context>
+    <name>CReasonDlg</name>
+    <message>
+        <source>Reason (required):</source>
+        <translation>原因（必填）：</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>原因：</translation>
+    </message>
+    <message>
+        <source>Why? Choose an earlier reason or type one</source>
+        <translation>为什么？请选择以前的原因或输入新原因</translation>
+    </message>
+</context>
+<context>
+    <name>CHistoryDlg</name>
+    <message>
+        <source>History of reading %1</source>
+        <translation>记录 %1 的历史</translation>
+    </message>
+    <message>
+        <source>Reading %1, stored %2, not sealed.</source>
+        <translation>记录 %1，保存于 %2，未封签。</translation>
+    </message>
+    <message>
+        <source>Reading %1, stored %2, sealed %3.</source>
+        <translation>记录 %1，保存于 %2，封签 %3。</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>时间</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>操作人</translation>
+    </message>
+    <message>
+        <source>What</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>原值</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>新值</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>Stored</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>%1 corrected</source>
+        <translation>更正 %1</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>已删除</translation>
+    </message>
+    <message>
+        <source>Marked deleted</source>
+        <translation>标记为删除</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n older reading(s) sealed</source>
+        <translation>
+            <numerusform>已为 %n 条旧记录加封签</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Setting %1 changed</source>
+        <translation>设置 %1 已更改</translation>
     </message>
 </context>
 <context>

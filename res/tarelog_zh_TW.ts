@@ -332,6 +332,70 @@ Unrecoverable Delete after！！！</source>
         <translation>儲存時間</translation>
     </message>
     <message>
+        <source>Last seal: reading %1</source>
+        <translation>最後封簽：記錄 %1</translation>
+    </message>
+    <message>
+        <source>Remark</source>
+        <translation>備註</translation>
+    </message>
+    <message>
+        <source>Show deleted</source>
+        <translation>顯示已刪除</translation>
+    </message>
+    <message>
+        <source>Integrity</source>
+        <translation>完整性</translation>
+    </message>
+    <message>
+        <source>Verify…</source>
+        <translation>校驗…</translation>
+    </message>
+    <message>
+        <source>History…</source>
+        <translation>歷史…</translation>
+    </message>
+    <message>
+        <source>Correct %1 of reading %2
+from “%3”
+to “%4”?</source>
+        <translation>將記錄 %2 的 %1
+由「%3」
+更正為「%4」？</translation>
+    </message>
+    <message>
+        <source>Correct a reading</source>
+        <translation>更正記錄</translation>
+    </message>
+    <message>
+        <source>The reading could not be corrected: %1</source>
+        <translation>無法更正該記錄：%1</translation>
+    </message>
+    <message>
+        <source>Deleted by %1 on %2</source>
+        <translation>%1 於 %2 刪除</translation>
+    </message>
+    <message>
+        <source>Deleted by %1 on %2: %3</source>
+        <translation>%1 於 %2 刪除：%3</translation>
+    </message>
+    <message>
+        <source>Corrected by %1 on %2 from “%3”: %4</source>
+        <translation>%1 於 %2 由「%3」更正：%4</translation>
+    </message>
+    <message>
+        <source>Select one reading of this station to see its history.</source>
+        <translation>請選擇本站的一筆記錄以查看其歷史。</translation>
+    </message>
+    <message>
+        <source>Checking the seals…</source>
+        <translation>正在檢查封簽…</translation>
+    </message>
+    <message>
+        <source>No reading was changed, removed or added outside Tarelog.</source>
+        <translation>沒有記錄在 Tarelog 之外被修改、刪除或新增。</translation>
+    </message>
+    <message>
         <source>Delete the selected readings (Del)</source>
         <translation>刪除選取的讀數 (Del)</translation>
     </message>
@@ -536,6 +600,10 @@ It is kept and will be stored at the next start, or when you click the red field
         <translation>
             <numerusform>%Ln 筆讀數尚未儲存。仍要結束嗎？</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>The readings stored before could not be sealed now (error %1); Tarelog tries again when it stores the next reading.</source>
+        <translation>之前儲存的記錄現在無法加封簽（錯誤 %1）；Tarelog 將在儲存下一筆記錄時再試。</translation>
     </message>
     <message>
         <source>No sample yet</source>
@@ -882,6 +950,10 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>列表有 %1 行，但 Excel 活頁簿的工作表在表頭下最多只能容納 %2 行。
 請導出為 CSV，或縮小日期範圍或用關鍵字查找，然後再導出。</translation>
     </message>
+    <message>
+        <source>%1 is saved, but its checksum file %2 is not: %3</source>
+        <translation>%1 已儲存，但其校驗和檔案 %2 未能儲存：%3</translation>
+    </message>
     <message numerus="yes">
         <source>%Ln cell(s) were longer than a cell holds and were cut to %1 characters.</source>
         <translation>
@@ -1225,6 +1297,99 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
     </message>
 </context>
 <context>
+    <name>Integrity</name>
+    <message>
+        <source>the file cannot be opened</source>
+        <translation>無法開啟該檔案</translation>
+    </message>
+    <message>
+        <source>the file has no identity</source>
+        <translation>該檔案沒有識別碼</translation>
+    </message>
+    <message>
+        <source>reading %1: changed outside Tarelog</source>
+        <translation>記錄 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>readings %1: changed outside Tarelog</source>
+        <translation>記錄 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>reading %1: removed outside Tarelog</source>
+        <translation>記錄 %1：在 Tarelog 之外被刪除</translation>
+    </message>
+    <message>
+        <source>readings %1: removed outside Tarelog</source>
+        <translation>記錄 %1：在 Tarelog 之外被刪除</translation>
+    </message>
+    <message>
+        <source>reading %1: not sealed by Tarelog</source>
+        <translation>記錄 %1：未經 Tarelog 封簽</translation>
+    </message>
+    <message>
+        <source>readings %1: not sealed by Tarelog</source>
+        <translation>記錄 %1：未經 Tarelog 封簽</translation>
+    </message>
+    <message>
+        <source>audit entry %1: changed outside Tarelog</source>
+        <translation>稽核條目 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>audit entries %1: changed outside Tarelog</source>
+        <translation>稽核條目 %1：在 Tarelog 之外被修改</translation>
+    </message>
+    <message>
+        <source>audit entry %1: removed outside Tarelog</source>
+        <translation>稽核條目 %1：在 Tarelog 之外被刪除</translation>
+    </message>
+    <message>
+        <source>audit entries %1: removed outside Tarelog</source>
+        <translation>稽核條目 %1：在 Tarelog 之外被刪除</translation>
+    </message>
+    <message>
+        <source>audit entry %1: not written by Tarelog</source>
+        <translation>稽核條目 %1：並非由 Tarelog 寫入</translation>
+    </message>
+    <message>
+        <source>audit entries %1: not written by Tarelog</source>
+        <translation>稽核條目 %1：並非由 Tarelog 寫入</translation>
+    </message>
+    <message>
+        <source>The file cannot be checked: %1</source>
+        <translation>無法檢查該檔案：%1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n reading(s)</source>
+        <translation>
+            <numerusform>%n 筆記錄</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, none sealed yet: the file has not been opened by a Tarelog that seals its readings</source>
+        <translation>%1，尚未封簽：該檔案還未被具有封簽功能的 Tarelog 開啟過</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n change(s) recorded</source>
+        <translation>
+            <numerusform>已記錄 %n 項變更</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, %2, check stopped</source>
+        <translation>%1，%2，檢查已中止</translation>
+    </message>
+    <message>
+        <source>%1, %2, all intact</source>
+        <translation>%1，%2，全部完好</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, %2, %n finding(s)</source>
+        <translation>
+            <numerusform>%1，%2，發現 %n 處問題</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>OutboxStatus</name>
     <message>
         <source>%1: connecting</source>
@@ -1257,6 +1422,122 @@ Export it as CSV, or narrow the date range or search with a keyword, then export
         <translation>
             <numerusform>%n 筆等待</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>AuditCommand</name>
+    <message numerus="yes">
+        <source>%n older reading(s) sealed</source>
+        <translation>
+            <numerusform>已為 %n 筆舊記錄加封簽</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>reading %1: %2 corrected from “%3” to “%4”</source>
+        <translation>記錄 %1：%2 由「%3」更正為「%4」</translation>
+    </message>
+    <message>
+        <source>reading %1 deleted</source>
+        <translation>記錄 %1 已刪除</translation>
+    </message>
+    <message>
+        <source>reading %1 marked deleted</source>
+        <translation>記錄 %1 已標記為刪除</translation>
+    </message>
+    <message>
+        <source>setting %1 changed from “%2” to “%3”</source>
+        <translation>設定 %1 由「%2」改為「%3」</translation>
+    </message>
+    <message>
+        <source>reason: %1</source>
+        <translation>原因：%1</translation>
+    </message>
+</context>
+<context>
+    <name>SealProgress</name>
+    <message>
+        <source>Sealing the readings stored before this version of Tarelog…</source>
+        <translation>正在為此版本 Tarelog 之前儲存的記錄加封簽…</translation>
+    </message>
+</context>
+<context>
+    <name>CReasonDlg</name>
+    <message>
+        <source>Reason (required):</source>
+        <translation>原因（必填）：</translation>
+    </message>
+    <message>
+        <source>Reason:</source>
+        <translation>原因：</translation>
+    </message>
+    <message>
+        <source>Why? Choose an earlier reason or type one</source>
+        <translation>為什麼？請選擇以前的原因或輸入新原因</translation>
+    </message>
+</context>
+<context>
+    <name>CHistoryDlg</name>
+    <message>
+        <source>History of reading %1</source>
+        <translation>記錄 %1 的歷史</translation>
+    </message>
+    <message>
+        <source>Reading %1, stored %2, not sealed.</source>
+        <translation>記錄 %1，儲存於 %2，未封簽。</translation>
+    </message>
+    <message>
+        <source>Reading %1, stored %2, sealed %3.</source>
+        <translation>記錄 %1，儲存於 %2，封簽 %3。</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>時間</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>操作人</translation>
+    </message>
+    <message>
+        <source>What</source>
+        <translation>操作</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>原值</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>新值</translation>
+    </message>
+    <message>
+        <source>Reason</source>
+        <translation>原因</translation>
+    </message>
+    <message>
+        <source>Stored</source>
+        <translation>儲存</translation>
+    </message>
+    <message>
+        <source>%1 corrected</source>
+        <translation>更正 %1</translation>
+    </message>
+    <message>
+        <source>Deleted</source>
+        <translation>已刪除</translation>
+    </message>
+    <message>
+        <source>Marked deleted</source>
+        <translation>標記為刪除</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n older reading(s) sealed</source>
+        <translation>
+            <numerusform>已為 %n 筆舊記錄加封簽</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Setting %1 changed</source>
+        <translation>設定 %1 已變更</translation>
     </message>
 </context>
 <context>

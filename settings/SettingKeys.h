@@ -46,6 +46,11 @@ inline const QString kScaleFlow = QStringLiteral("ScaleFlow");
 // button and F9).
 inline const QString kScaleRequest = QStringLiteral("ScaleRequest");
 inline const QString kScaleRequestInterval = QStringLiteral("ScaleRequestInterval");
+// Deleting readings: whether a reason is required (1) or may be left empty (0,
+// default), and whether deleted readings stay in Tarelog.db marked deleted (1)
+// or are removed (0, default). Either way the audit trail records the delete.
+inline const QString kRequireReason = QStringLiteral("RequireReason");
+inline const QString kKeepDeleted = QStringLiteral("KeepDeleted");
 // How readings are taken: 0 each printout is a reading; 1 one reading per
 // stable load (a scale that streams its weight), with the stable rule's keys.
 inline const QString kCaptureMode = QStringLiteral("CaptureMode");

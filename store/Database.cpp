@@ -354,3 +354,130 @@ void DbClose(DbConnection& db)
 {
     db.reset();
 }
+
+DbConnection DbOpenReadOnly(const QString& fileName, int legacyCodePage)
+{
+    if (!QFileInfo(fileName).isFile())
+        return nullptr;
+    sqlite3* handle = nullptr;
+    const QByteArray name = fileName.toUtf8();
+    const int rc =
+        sqlite3_open_v2(name.constData(), &handle, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(handle, kBusyTimeoutMs);
+    return std::make_unique<CDbConnection>(handle, legacyCodePage);
+}
+
+bool DbInTransaction(CDbConnection* db)
+{
+    return db && sqlite3_get_autocommit(db->handle()) == 0;
+}
+
+CDbWriteTransaction::CDbWriteTransaction(CDbConnection* db)
+    : m_db(db)
+    , m_own(!DbInTransaction(db))
+{
+    if (!db)
+        m_rc = SQLITE_MISUSE;
+    else if (m_own)
+        m_rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db);
+}
+
+CDbWriteTransaction::~CDbWriteTransaction()
+{
+    if (m_own && m_rc == SQLITE_OK && !m_done)
+        DbExec(QStringLiteral("ROLLBACK"), m_db);
+}
+
+int CDbWriteTransaction::commit()
+{
+    m_done = true;
+    if (!m_own)
+        return SQLITE_OK;
+    const int rc = DbExec(QStringLiteral("COMMIT"), m_db);
+    if (rc != SQLITE_OK)
+        DbExec(QStringLiteral("ROLLBACK"), m_db);
+    return rc;
+}
+
+CDbQuery::CDbQuery(CDbConnection* db, const char* sql)
+{
+    if (!db) {
+        m_rc = SQLITE_MISUSE;
+        return;
+    }
+    m_rc = sqlite3_prepare_v2(db->handle(), sql, -1, &m_stmt, nullptr);
+}
+
+CDbQuery::~CDbQuery()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void CDbQuery::bindText(int index, QByteArrayView bytes)
+{
+    // Never NULL: an empty value is empty text.
+    sqlite3_bind_text(m_stmt, index, bytes.data() ? bytes.data() : "", static_cast<int>(bytes.size()),
+                      SQLITE_TRANSIENT);
+}
+
+void CDbQuery::bindInt(int index, qint64 value)
+{
+    sqlite3_bind_int64(m_stmt, index, value);
+}
+
+void CDbQuery::bindNull(int index)
+{
+    sqlite3_bind_null(m_stmt, index);
+}
+
+int CDbQuery::step()
+{
+    if (m_rc != SQLITE_OK)
+        return m_rc;
+    return sqlite3_step(m_stmt);
+}
+
+int CDbQuery::run()
+{
+    if (m_rc != SQLITE_OK)
+        return m_rc;
+    sqlite3_reset(m_stmt);
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    const int result = rc == SQLITE_DONE ? SQLITE_OK : rc;
+    sqlite3_reset(m_stmt);
+    return result;
+}
+
+void CDbQuery::reset()
+{
+    if (m_stmt)
+        sqlite3_reset(m_stmt);
+}
+
+QByteArrayView CDbQuery::bytes(int column) const
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
+    const int size = sqlite3_column_bytes(m_stmt, column);
+    return text ? QByteArrayView(text, size) : QByteArrayView("", 0);
+}
+
+bool CDbQuery::isNull(int column) const
+{
+    return sqlite3_column_type(m_stmt, column) == SQLITE_NULL;
+}
+
+qint64 CDbQuery::integer(int column) const
+{
+    return sqlite3_column_int64(m_stmt, column);
+}
+
+int CDbQuery::columnCount() const
+{
+    return m_stmt ? sqlite3_column_count(m_stmt) : 0;
+}

@@ -10,6 +10,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 // The SQL function every connection knows that gives a stored text as UTF-8:
 // unchanged when it is UTF-8, converted from the connection's legacy code page
@@ -123,3 +124,75 @@ bool DbIsWal(CDbConnection* db);
 // complete; waits (up to the busy timeout) for a writer or a reader to finish.
 void DbCheckpoint(CDbConnection* db);
 void DbClose(DbConnection& db);
+
+// Opens an existing file for reading only: nothing is created, set or written
+// (not even the journal mode). Null when the file is missing or cannot be read.
+DbConnection DbOpenReadOnly(const QString& fileName, int legacyCodePage = 1252);
+
+// Whether the connection is inside a transaction it began (BEGIN ... COMMIT).
+bool DbInTransaction(CDbConnection* db);
+
+// A write transaction (BEGIN IMMEDIATE) of its own unless the caller runs one
+// already; rolled back when it ends without commit(). Work that must be atomic
+// with the caller's own (a seal with its row) joins the caller's transaction.
+class CDbWriteTransaction
+{
+public:
+    explicit CDbWriteTransaction(CDbConnection* db);
+    ~CDbWriteTransaction();
+    CDbWriteTransaction(const CDbWriteTransaction&) = delete;
+    CDbWriteTransaction& operator=(const CDbWriteTransaction&) = delete;
+    int beginResult() const { return m_rc; }
+    // 0 when committed (or when the caller's transaction goes on).
+    int commit();
+
+private:
+    CDbConnection* m_db;
+    bool m_own;
+    bool m_done = false;
+    int m_rc = 0;
+};
+
+// The engine's result codes a step gives besides an error.
+inline constexpr int kDbRow = 100;  // SQLITE_ROW: a row is ready
+inline constexpr int kDbDone = 101; // SQLITE_DONE: the statement has ended
+
+// One prepared statement, run as often as needed, for work that visits many
+// rows and for values that must reach the file byte for byte: text is bound and
+// read as the bytes the file holds (a value of the code-page era stays in its
+// code page), and a NULL stays apart from an empty text. Finalizes itself.
+class CDbQuery
+{
+public:
+    CDbQuery(CDbConnection* db, const char* sql);
+    CDbQuery(CDbConnection* db, const QByteArray& sql)
+        : CDbQuery(db, sql.constData())
+    {
+    }
+    ~CDbQuery();
+    CDbQuery(const CDbQuery&) = delete;
+    CDbQuery& operator=(const CDbQuery&) = delete;
+
+    // 0 when the statement is ready; otherwise every step fails with this code.
+    int prepareResult() const { return m_rc; }
+    // Parameters count from 1.
+    void bindText(int index, QByteArrayView bytes);
+    void bindInt(int index, qint64 value);
+    void bindNull(int index);
+    // kDbRow, kDbDone or the engine's error code.
+    int step();
+    // Runs the statement to its end: 0 on success, else the engine's code. Resets it first.
+    int run();
+    // Makes the statement ready to run again; bound values stay until rebound.
+    void reset();
+
+    // The current row's column as stored: numbers in the engine's text form.
+    QByteArrayView bytes(int column) const;
+    bool isNull(int column) const;
+    qint64 integer(int column) const;
+    int columnCount() const;
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+    int m_rc = 0;
+};

@@ -15,7 +15,7 @@ const char* const kCreateMemory = "CREATE TABLE IF NOT EXISTS ServerMemory("
 
 const QString kColumns = QStringLiteral("ID,AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,"
                                         "Line5Data,Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,"
-                                        "UserVar3,UserVar4,UserVar5,remark,Product,Net,Zone");
+                                        "UserVar3,UserVar4,UserVar5,remark,Product,Net,Zone,Seal");
 
 // The server the memory is of, as a digest: the file, which gets copied and
 // passed around, need not carry the connection's details.

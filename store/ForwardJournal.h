@@ -15,7 +15,8 @@
 // far it had got then. SaveData itself is never changed here.
 
 // The columns a reading travels with: its ID (LocalID on the server), then the
-// columns of SaveData after ID.
+// columns of SaveData after ID, then its seal (Seals.h): the server keeps it, so
+// a file rewritten after sending no longer matches the server.
 enum EForwardColumn : int
 {
     FwdId = 0,
@@ -24,7 +25,8 @@ enum EForwardColumn : int
     FwdUserVar1 = 12, // UserVar1 .. UserVar5 are 12 .. 16
     FwdRemark = 17,
     FwdProduct = 18, // Product, Net, Zone are 18 .. 20
-    ForwardColumnCount = 21
+    FwdSeal = 21,    // last, after what the reading holds
+    ForwardColumnCount = 22
 };
 
 // What the server did with a reading, as the file notes it (ServerNotes.Kind).

@@ -27,7 +27,8 @@ int SelectLotReadingsAfter(CDbConnection* db, const SLotQuery& query, qint64 aft
     if (!HasFillingColumns(db))
         return 0; // a file of the version before products holds no lot
     QString sql =
-        QStringLiteral("select ID,AddTime,Net,Zone from SaveData where Product=?1 and Net<>'' and ID>?2");
+        QStringLiteral("select ID,AddTime,Net,Zone from SaveData where Product=?1 and Net<>'' and ID>?2 "
+                       "and Deleted is null"); // a reading deleted and kept is in no lot
     DbParams params{query.product, QString::number(after)};
     if (query.lotParameter >= 1 && query.lotParameter <= 3) {
         params << query.lotValue;
@@ -75,7 +76,7 @@ int SelectLotValues(CDbConnection* db, const QString& product, int k, QStringLis
     const int rc =
         DbGetTable(db,
                    QStringLiteral("select UserVar%1 from SaveData where Product=? and UserVar%1<>'' "
-                                  "group by UserVar%1 order by max(ID) desc")
+                                  "and Deleted is null group by UserVar%1 order by max(ID) desc")
                        .arg(k),
                    cells, &rows, nullptr, {product});
     if (rc != 0)

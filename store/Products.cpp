@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/Products.h"
 
+#include "store/AuditTrail.h"
+#include "store/Readings.h"
+
 #include <sqlite3.h>
 
 namespace {
@@ -63,10 +66,32 @@ DbParams productParams(const SProduct& p)
             optionalNumber(p.upper)};
 }
 
+// A product as its audit entry records it: the columns with their values,
+// "Name=Coffee;Code=;Nominal=500;…" (an unset limit is empty).
+QString describe(const SProduct& p)
+{
+    const QStringList names = QString::fromLatin1(kColumns).split(QLatin1Char(','));
+    const DbParams values = productParams(p);
+    QStringList parts;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        parts << names.at(i) + QLatin1Char('=') + values.at(i);
+    return parts.join(QLatin1Char(';'));
+}
+
+// A product's limits decide the zone each reading is stored with: every change
+// of them goes to the audit trail, in the transaction that makes it.
+int recordDefinition(CDbConnection* db, const QString& before, const QString& after)
+{
+    return RecordSettingChanges(db, {{QStringLiteral("Products"), before, after}});
+}
+
 } // namespace
 
 int CreateProductsTable(CDbConnection* db)
 {
+    // The audit trail records the products' changes: it lives with the readings.
+    if (const int rc = CreateReadingsTable(db); rc != 0)
+        return rc;
     return DbExec(QString::fromLatin1(kCreateTable), db);
 }
 
@@ -104,27 +129,60 @@ int SelectProduct(CDbConnection* db, const QString& name, SProduct* product, boo
 
 int SaveProduct(CDbConnection* db, const SProduct& product, const QString& formerName)
 {
+    CDbWriteTransaction transaction(db);
+    if (transaction.beginResult() != 0)
+        return transaction.beginResult();
     const QString values = QStringLiteral("?,?,?,?,?,?,nullif(?,''),nullif(?,''),nullif(?,''),nullif(?,'')");
-    if (formerName.isEmpty())
-        return DbExec(
-            QStringLiteral("insert into Products(%1) values(%2)").arg(QLatin1String(kColumns), values), db,
-            productParams(product));
-    DbParams params = productParams(product);
-    params << formerName;
-    const int rc =
-        DbExec(QStringLiteral("update Products set Name=?,Code=?,Nominal=?,Unit=?,Tare=?,Slot=?,"
-                              "Tne=nullif(?,''),T1=nullif(?,''),T2=nullif(?,''),Upper=nullif(?,'') "
-                              "where Name=?"),
-               db, params);
-    if (rc != 0)
+    QString before;
+    if (formerName.isEmpty()) {
+        if (const int rc = DbExec(
+                QStringLiteral("insert into Products(%1) values(%2)").arg(QLatin1String(kColumns), values),
+                db, productParams(product));
+            rc != 0)
+            return rc;
+    } else {
+        SProduct former;
+        bool found = false;
+        if (const int rc = SelectProduct(db, formerName, &former, &found); rc != 0)
+            return rc;
+        if (!found)
+            return SQLITE_NOTFOUND;
+        if (former == product)
+            return 0; // nothing changed, nothing to record
+        before = describe(former);
+        DbParams params = productParams(product);
+        params << formerName;
+        if (const int rc =
+                DbExec(QStringLiteral("update Products set Name=?,Code=?,Nominal=?,Unit=?,Tare=?,Slot=?,"
+                                      "Tne=nullif(?,''),T1=nullif(?,''),T2=nullif(?,''),Upper=nullif(?,'') "
+                                      "where Name=?"),
+                       db, params);
+            rc != 0)
+            return rc;
+    }
+    if (const int rc = recordDefinition(db, before, describe(product)); rc != 0)
         return rc;
-    return sqlite3_changes(db->handle()) > 0 ? 0 : SQLITE_NOTFOUND;
+    return transaction.commit();
 }
 
 int DeleteProduct(CDbConnection* db, const QString& name, bool* removed)
 {
-    const int rc = DbExec(QStringLiteral("delete from Products where Name=?"), db, {name});
     if (removed)
-        *removed = rc == 0 && sqlite3_changes(db->handle()) > 0;
-    return rc;
+        *removed = false;
+    CDbWriteTransaction transaction(db);
+    if (transaction.beginResult() != 0)
+        return transaction.beginResult();
+    SProduct former;
+    bool found = false;
+    if (const int rc = SelectProduct(db, name, &former, &found); rc != 0 || !found)
+        return rc;
+    if (const int rc = DbExec(QStringLiteral("delete from Products where Name=?"), db, {name}); rc != 0)
+        return rc;
+    if (const int rc = recordDefinition(db, describe(former), QString()); rc != 0)
+        return rc;
+    if (const int rc = transaction.commit(); rc != 0)
+        return rc;
+    if (removed)
+        *removed = true;
+    return 0;
 }

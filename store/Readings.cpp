@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "store/Readings.h"
 
+#include "store/AuditTrail.h"
 #include "store/ForwardJournal.h"
+#include "store/Seals.h"
 
 #include <algorithm>
 
@@ -42,6 +44,15 @@ QLatin1String rowColumns(CDbConnection* db)
     return QLatin1String(HasFillingColumns(db) ? kRowColumns : kRowColumnsWithoutFilling);
 }
 
+bool hasDeletedColumn(CDbConnection* db)
+{
+    CCellTable cells;
+    int rows = 0;
+    return DbGetTable(db, QStringLiteral("select 1 from pragma_table_info('SaveData') where name='Deleted'"),
+                      cells, &rows) == 0 &&
+           rows == 1;
+}
+
 // The index pays for a short range. For a long one (the records browser opens on
 // the whole year) reading the table in ID order beats visiting the index and then
 // sorting every row by ID, so the index is kept out of it ("+AddTime").
@@ -49,7 +60,7 @@ QLatin1String rowColumns(CDbConnection* db)
 // sliced: the statement reads at most ?N rows after the ID ?N-1 (the parameters
 // after the keyword's), always in ID order.
 QString searchStatement(CDbConnection* db, const QString& keyword, const QString& from, const QString& to,
-                        bool sliced = false, bool notes = false)
+                        bool sliced = false, bool notes = false, bool withDeleted = false)
 {
     const bool withKeyword = !keyword.isEmpty();
     const QDate first = QDate::fromString(from, QStringLiteral("yyyy-MM-dd"));
@@ -93,6 +104,11 @@ QString searchStatement(CDbConnection* db, const QString& keyword, const QString
         }
         sql += QLatin1Char(')');
     }
+    // Readings marked deleted (kept in the file) leave the lists and exports. A
+    // file of an earlier version that could not be brought up to date (being
+    // read-only) has no marks.
+    if (!withDeleted && hasDeletedColumn(db))
+        sql += QStringLiteral(" and Deleted is null");
     const int next = withKeyword ? 4 : 3;
     if (sliced)
         sql += QStringLiteral(" and SaveData.ID > ?%1").arg(next);
@@ -143,6 +159,30 @@ int CreateReadingsTable(CDbConnection* db)
     const int rc = DbExec(QString::fromLatin1(kCreateTable), db);
     if (rc != 0)
         return rc;
+    // Columns of our own after the text's: each reading's seal, and when it was
+    // marked deleted (NULL while it was not). An older file gains them here.
+    CCellTable columns;
+    if (const int c =
+            DbGetTable(db, QStringLiteral("select name from pragma_table_info('SaveData')"), columns);
+        c != 0)
+        return c;
+    const QStringList names = columns.toStringList();
+    // A table of that name that another program made is left as it is: its
+    // readings are refused when they are stored, as they always were.
+    if (!names.contains(QLatin1String("AddTime"), Qt::CaseInsensitive))
+        return 0;
+    for (const char* column : {"Seal", "Deleted"}) {
+        if (names.contains(QLatin1String(column), Qt::CaseInsensitive))
+            continue;
+        if (const int a = DbExec(
+                QStringLiteral("ALTER TABLE SaveData ADD COLUMN %1 TEXT").arg(QLatin1String(column)), db);
+            a != 0)
+            return a;
+    }
+    if (const int a = CreateAuditTable(db); a != 0)
+        return a;
+    if (const int a = CreateSealTable(db); a != 0)
+        return a;
     if (!HasFillingColumns(db)) {
         // All three or none, so a file is either of this version or of the one before.
         if (DbExec(QStringLiteral("BEGIN IMMEDIATE"), db) == 0) {
@@ -200,10 +240,24 @@ int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
     for (int k = 1; k <= 5; ++k)
         params << reading.userVar[static_cast<size_t>(k)];
     params << reading.remark << reading.product << reading.net << reading.zone;
-    const int rc = DbExec(sql, db, params);
-    if (rc == 0 && id)
-        *id = DbLastInsertId(db);
-    return rc;
+    // The row and its seal are one write: a reading is never stored unsealed.
+    CDbWriteTransaction transaction(db);
+    if (transaction.beginResult() != 0)
+        return transaction.beginResult();
+    if (!IsSealed(db)) {
+        if (const int rc = SealOlderReadings(db); rc != 0)
+            return rc;
+    }
+    if (const int rc = DbExec(sql, db, params); rc != 0)
+        return rc;
+    const qint64 newId = DbLastInsertId(db);
+    if (const int rc = SealNewReading(db, newId); rc != 0)
+        return rc;
+    if (const int rc = transaction.commit(); rc != 0)
+        return rc;
+    if (id)
+        *id = newId;
+    return 0;
 }
 
 int SelectTodayReadings(CDbConnection* db, CCellTable& cells, int* rowCount, const QDate& today)
@@ -270,20 +324,20 @@ int SearchReadings(CDbConnection* db, const QString& from, const QString& to, co
 }
 
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
-                   const DbRowVisitor& row, quint64 wanted, const SServerNoteTexts* notes)
+                   const DbRowVisitor& row, quint64 wanted, const SServerNoteTexts* notes, bool withDeleted)
 {
     DbParams params = searchParams(from, to, keyword);
     if (notes)
         params << notes->setAside << notes->deleted;
-    return DbForEachRow(db, searchStatement(db, keyword, from, to, false, notes), params, row, nullptr,
-                        wanted);
+    return DbForEachRow(db, searchStatement(db, keyword, from, to, false, notes, withDeleted), params, row,
+                        nullptr, wanted);
 }
 
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                            int sliceRows, const DbRowVisitor& row, quint64 wanted,
-                           const SServerNoteTexts* notes)
+                           const SServerNoteTexts* notes, bool withDeleted)
 {
-    const QString sql = searchStatement(db, keyword, from, to, true, notes);
+    const QString sql = searchStatement(db, keyword, from, to, true, notes, withDeleted);
     qint64 after = -1;
     for (;;) {
         DbParams params = searchParams(from, to, keyword);
@@ -309,20 +363,4 @@ int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString
 int DeleteReading(CDbConnection* db, qint64 id)
 {
     return DbExec(QStringLiteral("delete from SaveData where ID=?;"), db, {QString::number(id)});
-}
-
-int DeleteReadings(CDbConnection* db, const QList<qint64>& ids)
-{
-    if (const int rc = DbExec(QStringLiteral("BEGIN IMMEDIATE"), db); rc != 0)
-        return rc;
-    for (qint64 id : ids) {
-        if (const int rc = DeleteReading(db, id); rc != 0) {
-            DbExec(QStringLiteral("ROLLBACK"), db);
-            return rc;
-        }
-    }
-    const int rc = DbExec(QStringLiteral("COMMIT"), db);
-    if (rc != 0)
-        DbExec(QStringLiteral("ROLLBACK"), db);
-    return rc;
 }

@@ -36,13 +36,17 @@ const char* ReadingRowColumns();
 // followed by a character above every one a timestamp holds (a prefix match).
 QString DayAfter(const QString& day);
 
-// Makes the table where missing, and gives a table of an earlier version the
-// filling-control columns Product, Net and Zone (empty text in its rows).
+// Makes SaveData where missing (with the columns Seal and Deleted added to the
+// text's, also to an older file's table), the audit trail and the seals' table,
+// and gives a table of an earlier version the filling-control columns Product,
+// Net and Zone (empty text in its rows).
 int CreateReadingsTable(CDbConnection* db);
 // Whether the file's table has the filling-control columns (a file that could
 // not be brought up to date, being read-only, has not: its rows read as
 // without a product).
 bool HasFillingColumns(CDbConnection* db);
+// Stores the reading sealed (Seals.h), in the caller's transaction or in one of
+// its own; a file never sealed before has its older readings sealed first.
 // id (when given) receives the new row's ID.
 int InsertReading(CDbConnection* db, const SReading& reading, qint64* id = nullptr);
 // Rows stamped on the given local day (today for the main list), ascending ID.
@@ -71,16 +75,17 @@ struct SServerNoteTexts
 inline constexpr int ColServerNote = ReadingColumnCount + 2;
 
 // The same search, row by row, for results too large to hold twice.
-// wanted: the result columns read (see DbForEachRow).
+// wanted: the result columns read (see DbForEachRow). Readings marked deleted
+// are left out of every search unless withDeleted.
 int SearchReadings(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                    const DbRowVisitor& row, quint64 wanted = kAllColumns,
-                   const SServerNoteTexts* notes = nullptr);
+                   const SServerNoteTexts* notes = nullptr, bool withDeleted = false);
 // The same search as several statements of at most sliceRows rows each, in ID
 // order: for a file without the write-ahead log, where a reader holds off the
 // insert of a weighing until its statement ends.
 int SearchReadingsInSlices(CDbConnection* db, const QString& from, const QString& to, const QString& keyword,
                            int sliceRows, const DbRowVisitor& row, quint64 wanted = kAllColumns,
-                           const SServerNoteTexts* notes = nullptr);
+                           const SServerNoteTexts* notes = nullptr, bool withDeleted = false);
+// Removes a row and nothing else: what the seals show as removed outside the
+// program. The program's own deletes leave a trace (DeleteReadings, AuditTrail.h).
 int DeleteReading(CDbConnection* db, qint64 id);
-// Deletes every row of ids in one transaction: all of them, or none on failure.
-int DeleteReadings(CDbConnection* db, const QList<qint64>& ids);

@@ -213,10 +213,11 @@ bool CServerForwarder::prepareServer()
     const OwnReadingCheck isOwnReading = [this](const QList<QByteArray>& row) {
         CCellTable local;
         const qint64 id = row.value(FwdId).toLongLong();
-        if (row.size() != ForwardColumnCount || SelectReadingsToForward(m_db.get(), id - 1, 1, local) != 0 ||
+        // The earlier version's rows have no seal: the values tell.
+        if (row.size() < FwdSeal || SelectReadingsToForward(m_db.get(), id - 1, 1, local) != 0 ||
             local.rowCount() != 1)
             return false;
-        for (int c = 0; c < ForwardColumnCount; ++c)
+        for (int c = 0; c < FwdSeal; ++c)
             if (local.utf8At(ForwardColumnCount + c) != row.at(c))
                 return false;
         return true;

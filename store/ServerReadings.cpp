@@ -27,9 +27,10 @@ const char* const kCreateTable = "CREATE TABLE IF NOT EXISTS SaveData("
                                  "WeighedAt timestamptz,"
                                  "ReceivedAt timestamptz NOT NULL DEFAULT now(),"
                                  "DeletedAt timestamptz,"
-                                 "DeletedBy text)";
+                                 "DeletedBy text,"
+                                 "Seal text)";
 // A table of an earlier server version: (Station, LocalID) was the first one's
-// key; the filling-control columns (Product, Net, Zone) came later.
+// key; the filling-control columns (Product, Net, Zone) and the seal came later.
 const char* const kUpgrade[] = {
     "ALTER TABLE SaveData ADD COLUMN IF NOT EXISTS FileID uuid,"
     "ADD COLUMN IF NOT EXISTS UtcOffset integer,"
@@ -39,7 +40,8 @@ const char* const kUpgrade[] = {
     "ADD COLUMN IF NOT EXISTS DeletedBy text,"
     "ADD COLUMN IF NOT EXISTS Product text,"
     "ADD COLUMN IF NOT EXISTS Net text,"
-    "ADD COLUMN IF NOT EXISTS Zone text",
+    "ADD COLUMN IF NOT EXISTS Zone text,"
+    "ADD COLUMN IF NOT EXISTS Seal text",
     "ALTER TABLE SaveData DROP CONSTRAINT IF EXISTS savedata_station_localid_key",
     // Their offset was not kept: the server's own zone is the best guess.
     "UPDATE SaveData SET WeighedAt=AddTime::timestamp AT TIME ZONE current_setting('TimeZone') "
@@ -79,7 +81,7 @@ const char* const kCreateLock = "select pg_advisory_xact_lock(23737338431889255)
 const char* const kForwardColumns =
     "AddTime,Line0Data,Line1Data,Line2Data,Line3Data,Line4Data,Line5Data,"
     "Line6Data,Line7Data,Line8Data,Line9Data,UserVar1,UserVar2,UserVar3,UserVar4,"
-    "UserVar5,remark,Product,Net,Zone";
+    "UserVar5,remark,Product,Net,Zone,Seal";
 const char* const kKeywordColumns[] = {"AddTime", "UserVar1", "UserVar2", "UserVar3", "UserVar4", "UserVar5"};
 // The widest offsets from UTC in use: a local day lies within these of the same UTC day.
 constexpr qint64 kEarliestOffset = -12 * 3600;
@@ -209,8 +211,15 @@ bool sameAsServer(CPgConnection* conn, const SServerBatch& batch, const CCellTab
         const qint64 id = cell(FwdId).toLongLong();
         const int r = repeated.value(id, -1);
         bool same = r >= 0;
-        for (int c = FwdAddTime; same && c < ForwardColumnCount; ++c)
-            same = cell(c) == rows.utf8At(at(r, c));
+        // Two seals tell it at once (the values may have been corrected since,
+        // the seal is of the reading as first stored); a reading the server took
+        // before seals is told by its values.
+        if (same && !cell(FwdSeal).isEmpty() && !rows.utf8At(at(r, FwdSeal)).isEmpty()) {
+            same = cell(FwdSeal) == rows.utf8At(at(r, FwdSeal));
+        } else {
+            for (int c = FwdAddTime; same && c < FwdSeal; ++c)
+                same = cell(c) == rows.utf8At(at(r, c));
+        }
         if (!same) {
             *error = {EPgFailure::Refused,
                       QCoreApplication::translate(
@@ -236,7 +245,9 @@ bool CreateServerTable(CPgConnection* conn, SPgError* error, const PgStopCheck& 
         if (!PgExec(conn,
                     "select to_regclass('SaveData') is not null and to_regclass('Stations') is not null and "
                     "to_regclass('StationEvents') is not null and exists(select 1 from pg_attribute where "
-                    "attrelid=to_regclass('SaveData') and attname='zone' and not attisdropped)",
+                    "attrelid=to_regclass('SaveData') and attname='zone' and not attisdropped) and "
+                    "exists(select 1 from pg_attribute where attrelid=to_regclass('SaveData') and "
+                    "attname='seal' and not attisdropped)",
                     {}, error, stop, &cells))
             return false;
         *yes = cells.utf8At(1) == "t";

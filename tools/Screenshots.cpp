@@ -7,6 +7,8 @@
 #include "capture/PrintoutHistory.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/MFCListCtrlEx.h"
+#include "integrity/HistoryDlg.h"
+#include "integrity/ReasonDlg.h"
 #include "quality/ProductsDlg.h"
 #include "quality/StatisticsDlg.h"
 #include "records/ShowAllDataDlg.h"
@@ -17,13 +19,17 @@
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
 #include "settings/TarelogSetDlg.h"
+#include "store/AuditTrail.h"
 #include "store/Products.h"
 #include "store/Readings.h"
+#include "store/Seals.h"
 #include "tools/ScaleSimulator.h"
 #include "tools/WeightStream.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QScreen>
 #include <QTabWidget>
@@ -84,6 +90,11 @@ void seed(CSettingsStore& store)
         r.userVar[2] = i % 2 ? QStringLiteral("Ann") : QStringLiteral("Li Wei");
         InsertReading(db.get(), r);
     }
+    // A correction and a reading deleted but kept, so the records show their marks.
+    CorrectReading(db.get(), 3, QStringLiteral("UserVar1"), QStringLiteral("A-1025"),
+                   QStringLiteral("typed the wrong batch"));
+    store.WriteProfileInt(Keys::kSection, Keys::kKeepDeleted, 1);
+    DeleteReadings(db.get(), {5}, {QStringLiteral("spilled on the pan"), true});
 }
 
 // A packing line: 500 g of coffee in kilograms (T1 0.485, T2 0.47), weighed in
@@ -147,6 +158,12 @@ int main(int argc, char* argv[])
         if (!translator.load(QStringLiteral(":/i18n/tarelog_%1").arg(suffix)))
             std::fprintf(stderr, "no translation for %s\n", qPrintable(suffix));
         QCoreApplication::installTranslator(&translator);
+        // Qt's own texts (the standard buttons) as the program shows them.
+        QTranslator qtTexts;
+        if (qtTexts.load(QStringLiteral("qtbase_%1").arg(suffix),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QCoreApplication::installTranslator(&qtTexts);
+        QLocale::setDefault(QLocale(suffix == QLatin1String("en") ? QStringLiteral("en_US") : suffix));
 
         CTarelogDlg::SOptions options;
         options.language = lang;
@@ -242,9 +259,11 @@ int main(int argc, char* argv[])
         connectPanel.show();
         save(connectPanel, QStringLiteral("%1/connect_%2.png").arg(out, suffix));
 
-        CShowAllDataDlg browser(layout, lang, &dlg);
+        CShowAllDataDlg browser(layout, lang, &dlg, &store);
         browser.setToolbarImages(CTarelogApp::ImageList());
+        browser.showDeletedBox()->setChecked(true);
         browser.show();
+        settle(500); // the search and the marks
         save(browser, QStringLiteral("%1/records_%2.png").arg(out, suffix));
         // Delete with nothing selected: the "Unselected" message.
         QTimer::singleShot(600, [&] {
@@ -255,6 +274,28 @@ int main(int argc, char* argv[])
         });
         browser.list().clearSelection();
         browser.OnDelete();
+
+        // A correction asks why; a reading's history shows every value it had.
+        CReasonDlg reason(
+            QCoreApplication::translate("CShowAllDataDlg", "Correct %1 of reading %2\nfrom “%3”\nto “%4”?")
+                .arg(QString::fromUtf8("Batch 批次"))
+                .arg(3)
+                .arg(QStringLiteral("A-1024"), QStringLiteral("A-1025")),
+            {QStringLiteral("typed the wrong batch")}, true, &browser);
+        reason.setWindowTitle(QCoreApplication::translate("CShowAllDataDlg", "Correct a reading"));
+        reason.show();
+        save(reason, QStringLiteral("%1/correct_%2.png").arg(out, suffix));
+        {
+            DbConnection db = DbOpenReadOnly(QStringLiteral("Tarelog.db"));
+            QList<SAuditEntry> entries;
+            SelectReadingHistory(db.get(), 3, &entries);
+            CCellTable cells;
+            DbGetTable(db.get(), QStringLiteral("select AddTime from SaveData where ID=3"), cells);
+            CHistoryDlg history(3, cells.cell(0, 0), SelectReadingSeal(db.get(), 3), entries,
+                                {{QStringLiteral("UserVar1"), QString::fromUtf8("Batch 批次")}}, &browser);
+            history.show();
+            save(history, QStringLiteral("%1/history_%2.png").arg(out, suffix));
+        }
 
         CAboutDlg about(&dlg);
         about.show();
@@ -290,6 +331,7 @@ int main(int argc, char* argv[])
             statistics->close();
         }
         dlg.ChooseProduct(QString());
+        QCoreApplication::removeTranslator(&qtTexts);
         QCoreApplication::removeTranslator(&translator);
     }
     return 0;

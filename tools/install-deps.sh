@@ -7,7 +7,7 @@ packages=(
     qt6-base-dev qt6-serialport-dev qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools qt6-svg-dev
     qt6-translations-l10n
     qt6-charts-dev libqt6opengl6-dev # the filling control's charts (their CMake package needs OpenGL's)
-    libsqlite3-dev libgsf-1-dev qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients chromium chromium-driver python3-selenium libxlsxwriter-dev libgl-dev libpq-dev postgresql
+    libsqlite3-dev libgsf-1-dev qt6-httpserver-dev qt6-websockets-dev libmosquitto-dev mosquitto mosquitto-clients chromium chromium-driver python3-selenium libxlsxwriter-dev libgl-dev libpq-dev libssl-dev postgresql
     python3 python3-xlrd python3-openpyxl sqlite3 locales
     poppler-utils # pdftotext reads the lot report back in the tests
     xvfb xauth fonts-wqy-microhei

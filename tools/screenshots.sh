@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Renders the main window (also at its least width, wide, and with a server), the
-# settings dialog, the connect panel, the records browser and the about box in
+# settings dialog, the connect panel, the records browser (with a correction's reason and a
+# reading's history) and the about box in
 # English, Simplified and Traditional Chinese into docs/screenshots/ (or OUTDIR).
 #   tools/screenshots.sh [--wm] [--scale F] [OUTDIR]
 # --wm: under Xvfb with the openbox window manager, the pictures taken from the

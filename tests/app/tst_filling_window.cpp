@@ -9,6 +9,7 @@
 #include "serial/PortMap.h"
 #include "settings/SettingKeys.h"
 #include "settings/SettingsStore.h"
+#include "store/AuditTrail.h"
 #include "store/Products.h"
 #include "store/Readings.h"
 
@@ -52,6 +53,20 @@ class TestFillingWindow : public QObject
         return cells;
     }
 
+    // The trail's entries for the product chosen, as "before→after".
+    static QStringList productChoices()
+    {
+        DbConnection db = DbOpen(QDir::current().filePath("Tarelog.db"));
+        QList<SAuditEntry> entries;
+        if (SelectAuditEntries(db.get(), {}, {}, &entries) != 0)
+            return {"unreadable"};
+        QStringList choices;
+        for (const SAuditEntry& e : entries)
+            if (e.action == "setting" && e.field == Keys::kProduct)
+                choices << e.oldValue + "→" + e.newValue;
+        return choices;
+    }
+
 private slots:
     void init()
     {
@@ -92,6 +107,10 @@ private slots:
         QVERIFY(dlg->liveCheckBand()->isHidden());
         QVERIFY(dlg->ChooseProduct("Coffee"));
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kProduct), QString("Coffee"));
+        // The choice changes what is stored: it is in the audit trail, once.
+        QCOMPARE(productChoices(), QStringList{"→Coffee"});
+        QVERIFY(dlg->ChooseProduct("Coffee"));
+        QCOMPARE(productChoices(), QStringList{"→Coffee"});
         QVERIFY(dlg->liveCheckBand()->isVisible());
         QCOMPARE(dlg->productChoice()->currentData().toString(), QString("Coffee"));
         // The list gives the band its room, below the parameter row.
@@ -154,6 +173,7 @@ private slots:
         cells = stored();
         QCOMPARE(cells.cell(cells.rowCount() - 1, ColProduct), QString());
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kProduct), QString());
+        QCOMPARE(productChoices(), (QStringList{"→Coffee", "Coffee→"}));
     }
 
     // The product chosen last is chosen again at start; the list shows the
@@ -165,6 +185,8 @@ private slots:
         auto dlg = makeWindow();
         QCOMPARE(dlg->product().name, QString("Coffee"));
         QVERIFY(dlg->liveCheckBand()->isVisible());
+        // Chosen outside the window (--product, the settings file): recorded when taken up.
+        QCOMPARE(productChoices(), QStringList{"→Coffee"});
         const int columns = dlg->list().GetHeaderItemCount();
         QCOMPARE(dlg->list().headerText(columns - 3), QString("Product"));
         QCOMPARE(dlg->list().headerText(columns - 1), QString("Zone"));

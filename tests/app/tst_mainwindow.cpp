@@ -14,6 +14,7 @@
 #include "controls/MFCListCtrlEx.h"
 #include "controls/RHTipWnd.h"
 #include "controls/ToolBarEx.h"
+#include "integrity/ReasonDlg.h"
 #include "records/ShowAllDataDlg.h"
 #include "serial/ConnectDlg.h"
 #include "serial/PortMap.h"
@@ -642,7 +643,13 @@ private slots:
                 if (!deleted && browser->list().GetItemCount() == 1) {
                     deleted = true;
                     browser->list().selectRow(0);
-                    CModalAnswerer confirm(QMessageBox::Ok); // the confirmation comes up inside this answer
+                    CModalAnswerer confirm; // the confirmation comes up inside this answer
+                    confirm.onDialog = [](QDialog* box) {
+                        if (auto* reason = qobject_cast<CReasonDlg*>(box))
+                            reason->okButton()->click();
+                        else
+                            box->reject();
+                    };
                     browser->OnDelete();
                 } else if (deleted) {
                     browser->reject();

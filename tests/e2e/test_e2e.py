@@ -103,14 +103,24 @@ if sheet.name != ("Save date(%s-%s)" % (today, today))[:31]:
 if sheet.cell_value(0, 1) != "Save date(%s-%s)" % (today, today):
     fail("title " + repr(sheet.cell_value(0, 1)))
 header = [sheet.cell_value(1, c) for c in range(sheet.ncols)]
-if header != ["Id", "Date", "Time", "G", "T", "N", "Batch"]:
+if header != ["Id", "Date", "Time", "G", "T", "N", "Batch", "Remark"]:
     fail("header " + repr(header))
 for r, row in enumerate(expected):
     cells = [sheet.cell_value(2 + r, c) for c in range(sheet.ncols)]
-    if cells != [str(r + 1)] + row + [""]:
+    if cells != [str(r + 1)] + row + ["", ""]:
         fail("workbook row %d: %r" % (r, cells))
-if sheet.nrows != 2 + BURSTS:
+if sheet.nrows != 2 + BURSTS + 1:
     fail("workbook has %d rows" % sheet.nrows)
+# Its last line names the seal of the last reading, as the file holds it.
+with sqlite3.connect(db_path) as db:
+    last_id, last_seal = db.execute("SELECT ID, Seal FROM SaveData ORDER BY ID DESC LIMIT 1").fetchone()
+footer = [sheet.cell_value(sheet.nrows - 1, c) for c in range(2)]
+if footer != ["Last seal: reading %d" % last_id, last_seal]:
+    fail("last line " + repr(footer))
+# And nothing was changed outside the program.
+verify = subprocess.run([tarelog, "verify"], cwd=work, env=env, capture_output=True, text=True, timeout=60)
+if verify.returncode != 0 or not verify.stdout.endswith("all intact\n"):
+    fail("verify: %d %r %r" % (verify.returncode, verify.stdout, verify.stderr))
 
 # SIGTERM runs the close sequence: the process ends cleanly and nothing is lost.
 program.send_signal(signal.SIGTERM)

@@ -243,7 +243,7 @@ def check_search(tarelog, out, locale_env):
                   "Line0Name=Date\nLine1Name=Gross\nLine2Name=Tare\nLine3Name=Goods\nLine4Name=Code\n"
                   "UserName0=Truck\nAdvertUrl=\n")
     env = dict(locale_env, XDG_CONFIG_HOME=os.path.join(work, "config"), HOME=work, QT_QPA_PLATFORM="offscreen")
-    numbers = [False, False, True, True, False, True, False]
+    numbers = [False, False, True, True, False, True, False, False]
 
     def export(name):
         return subprocess.run([tarelog, "export", "--from", "2024-03-01", "--to", "2024-03-02", "--keyword", "truck",
@@ -267,21 +267,31 @@ def check_search(tarelog, out, locale_env):
 
     # What the search should find, asked of the database directly, in ID order.
     with sqlite3.connect(os.path.join(work, "Tarelog.db")) as db:
-        stored = [list(r) for r in db.execute(
-            "SELECT Line0Data, Line1Data, Line2Data, Line3Data, Line4Data, UserVar1 FROM SaveData "
+        found = [list(r) for r in db.execute(
+            "SELECT ID, Seal, Line0Data, Line1Data, Line2Data, Line3Data, Line4Data, UserVar1, remark FROM SaveData "
             "WHERE substr(AddTime, 1, 10) BETWEEN '2024-03-01' AND '2024-03-02' "
             "AND (AddTime LIKE '%truck%' OR UserVar1 LIKE '%truck%' OR UserVar2 LIKE '%truck%' "
             "OR UserVar3 LIKE '%truck%' OR UserVar4 LIKE '%truck%' OR UserVar5 LIKE '%truck%') ORDER BY ID")]
-    expected = [[str(i + 1)] + [v or "" for v in row] for i, row in enumerate(stored)]
+    expected = [[str(i + 1)] + [v or "" for v in row[2:]] for i, row in enumerate(found)]
     ck.expect(20 <= len(expected) < 60, "the search finds %d readings" % len(expected))
+    # Every export ends with the seal of the last reading it holds, and has its checksum beside it.
+    last_id, last_seal = found[-1][0], found[-1][1]
+    ck.expect(last_seal is not None and len(last_seal) == 64, "the last reading's seal is %r" % last_seal)
+    footer = ["Last seal: reading %d" % last_id, last_seal or ""]
+    for name in ("out.xls", "out.xlsx", "out.csv"):
+        run = subprocess.run(["sha256sum", "-c", name + ".sha256"], cwd=work, capture_output=True, text=True)
+        ck.expect(run.returncode == 0, "sha256sum -c %s.sha256: %s%s" % (name, run.stdout, run.stderr))
 
     header, rows = xls_rows(os.path.join(work, "out.xls"))
-    ck.expect(header == ["Id", "Date", "Gross", "Tare", "Goods", "Code", "Truck"], "header %r" % header)
+    ck.expect(header == ["Id", "Date", "Gross", "Tare", "Goods", "Code", "Truck", "Remark"], "header %r" % header)
+    ck.expect(rows[-1][:2] == footer and not any(rows[-1][2:]), ".xls last line %r" % rows[-1:])
+    rows = rows[:-1]
     ck.expect(rows == expected, ".xls rows differ from the database's: %r" % rows[:3])
 
     s = openpyxl.load_workbook(os.path.join(work, "out.xlsx")).worksheets[0]
     ck.expect([s.cell(2, c + 1).value for c in range(len(header))] == header, ".xlsx header")
-    ck.expect(s.max_row == len(rows) + 2, ".xlsx has %d rows" % (s.max_row - 2))
+    ck.expect(s.max_row == len(rows) + 3, ".xlsx has %d rows below its header" % (s.max_row - 2))
+    ck.expect([s.cell(len(rows) + 3, c + 1).value for c in range(2)] == footer, ".xlsx last line")
     numeric = 0
     for r, row in enumerate(rows):
         for c, text in enumerate(row):
@@ -296,8 +306,8 @@ def check_search(tarelog, out, locale_env):
                 break
     ck.expect(numeric > len(rows), "only %d numbers in the .xlsx" % numeric)
 
-    parsed = check_csv(ck, os.path.join(work, "out.csv"), header, rows, numbers)
-    ck.expect(len(parsed) == len(rows) + 1, ".csv has %d records" % len(parsed))
+    parsed = check_csv(ck, os.path.join(work, "out.csv"), header, rows + [footer], numbers)
+    ck.expect(len(parsed) == len(rows) + 2, ".csv has %d records" % len(parsed))
     print("%-10s %s (%d readings)" % ("search", "ok" if not ck.failures else "FAILED", len(rows)))
     return ck.failures
 

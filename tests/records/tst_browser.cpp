@@ -2,9 +2,12 @@
 #include "../app/ModalAnswerer.h"
 
 #include "app/CommandIds.h"
+#include "advert/AdvertPanel.h"
+#include "advert/WebBrowser2.h"
 #include "app/TarelogApp.h"
 #include "controls/MFCListCtrlEx.h"
 #include "controls/ToolBarEx.h"
+#include "integrity/ReasonDlg.h"
 #include "records/RecordColumns.h"
 #include "records/ShowAllDataDlg.h"
 #include "settings/SettingKeys.h"
@@ -15,6 +18,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -39,6 +43,25 @@ QStringList headings(const CMFCListCtrlEx& list)
 void settled(const CShowAllDataDlg& dlg)
 {
     QTRY_VERIFY_WITH_TIMEOUT(!dlg.isBusy(), 20000);
+}
+
+// The delete of this station's readings asks for a reason: the answerer records
+// the question, leaves the reason empty and presses OK (or Cancel).
+void answerDelete(CModalAnswerer& answerer, bool ok)
+{
+    answerer.onDialog = [&answerer, ok](QDialog* d) {
+        auto* box = qobject_cast<CReasonDlg*>(d);
+        if (!box) {
+            d->reject();
+            return;
+        }
+        answerer.texts << box->text();
+        answerer.titles << box->windowTitle();
+        if (ok)
+            box->okButton()->click();
+        else
+            box->reject();
+    };
 }
 
 void selectRows(CMFCListCtrlEx& list, const QList<int>& rows)
@@ -109,7 +132,7 @@ private slots:
         QCOMPARE(dlg.startDate(), m_year + "-01-01");
         QCOMPARE(dlg.endDate(), QDate::currentDate().toString("yyyy-MM-dd"));
         QCOMPARE(dlg.startPicker()->date(), QDate(QDate::currentDate().year(), 1, 1));
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", ""}));
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Remark"}));
         QCOMPARE(dlg.list().GetItemCount(), 0);
         QVERIFY(dlg.db());
     }
@@ -177,7 +200,7 @@ private slots:
         m_layout.userName[1] = "Operator";
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
         settled(dlg);
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator"}));
+        QCOMPARE(headings(dlg.list()), QStringList({"Id", "Date", "Weight", "", "Operator", "Remark"}));
         QCOMPARE(column(dlg.list(), 4), QStringList({"", "x", "apple pie", ""}));
         // What the export learns about them: only slot 2 is a Number line.
         QCOMPARE(RecordColumns(m_layout).numberColumns, QList<bool>({false, false, false, true, false}));
@@ -199,8 +222,9 @@ private slots:
         m_layout.showSavedAt = true;
         CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
         settled(dlg);
-        QCOMPARE(headings(dlg.list()), QStringList({"Id", "", "", "", "", "", "Batch", "Saved at"}));
-        QCOMPARE(column(dlg.list(), 7).first(), m_year + "-01-01 08:00:00");
+        QCOMPARE(headings(dlg.list()),
+                 QStringList({"Id", "", "", "", "", "", "Batch", "Remark", "Saved at"}));
+        QCOMPARE(column(dlg.list(), 8).first(), m_year + "-01-01 08:00:00");
         const SRecordColumns columns = RecordColumns(m_layout);
         QCOMPARE(columns.headings.last(), QString("Saved at"));
         QCOMPARE(columns.numberColumns.last(), false);
@@ -228,6 +252,7 @@ private slots:
         // Cancel changes nothing.
         {
             CModalAnswerer answerer(QMessageBox::Cancel);
+            answerDelete(answerer, false);
             dlg.OnDelete();
             QCOMPARE(answerer.texts, QStringList({text}));
             QCOMPARE(answerer.titles, QStringList({""}));
@@ -239,6 +264,7 @@ private slots:
         selectRows(dlg.list(), rows);
         {
             CModalAnswerer answerer(QMessageBox::Ok);
+            answerDelete(answerer, true);
             dlg.OnDelete();
             settled(dlg);
         }
@@ -274,6 +300,7 @@ private slots:
         dlg.list().selectionModel()->select(dlg.list().model()->index(0, 0),
                                             QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
         CModalAnswerer answerer(QMessageBox::Ok);
+        answerDelete(answerer, true);
         dlg.OnDelete();
         QCOMPARE(answerer.texts.size(), 1);
         const QStringList lines = answerer.texts.first().split('\n');
@@ -300,6 +327,7 @@ private slots:
         dlg.list().setFocus();
         {
             CModalAnswerer answerer(QMessageBox::Cancel);
+            answerDelete(answerer, false);
             QTest::keyClick(&dlg.list(), Qt::Key_Delete);
             QCOMPARE(answerer.texts.size(), 1);
             QVERIFY(answerer.texts.first().contains("b\nbb\nbc"));
@@ -308,6 +336,7 @@ private slots:
         QCOMPARE(dlg.list().GetItemCount(), 4);
         {
             CModalAnswerer answerer(QMessageBox::Ok);
+            answerDelete(answerer, true);
             QTest::keyClick(&dlg.list(), Qt::Key_Delete);
             QCOMPARE(answerer.texts.size(), 1);
             settled(dlg);
@@ -323,6 +352,24 @@ private slots:
         settled(dlg);
         QCOMPARE(dlg.list().GetItemCount(), 3);
     }
+    // The advert band begins after the last button (five of them: the band's
+    // usual place would cover Exit) and still reaches the window's right edge.
+    void advertBandClearsTheButtons()
+    {
+        CShowAllDataDlg dlg(m_layout, 1033, &m_parent);
+        dlg.show();
+        settled(dlg);
+        QWidget* band = dlg.advert()->browser();
+        QVERIFY(band);
+        const CToolBarEx& bar = *dlg.toolbar();
+        int buttonsRight = 0;
+        for (int item = 0; item < bar.itemCount(); ++item)
+            if (bar.itemKind(item) == CToolBarEx::ItemButton && bar.itemWidget(item)->isVisible())
+                buttonsRight = std::max(buttonsRight, bar.itemWidget(item)->geometry().right());
+        QVERIFY(buttonsRight > 275); // the band's usual left edge
+        QTRY_VERIFY(band->x() > buttonsRight);
+        QCOMPARE(band->geometry().right(), dlg.width() - 1);
+    }
     void toolbarByKeyboard_data()
     {
         QTest::addColumn<char>("letter");
@@ -330,6 +377,7 @@ private slots:
         QTest::newRow("Export") << 'E' << Cmd::kExport;
         QTest::newRow("Delete") << 'D' << Cmd::kDelete;
         QTest::newRow("Refresh") << 'F' << Cmd::kRefresh;
+        QTest::newRow("Integrity") << 'I' << Cmd::kIntegrity;
         QTest::newRow("Exit") << 'X' << Cmd::kExit;
     }
     void toolbarByKeyboard()

@@ -4,6 +4,7 @@
 #include "records/ExportCommand.h"
 #include "records/ListExport.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 // Every dialog of the export answered by the test, and what it was asked.
@@ -349,7 +350,11 @@ private slots:
             QCOMPARE(contents(path), QByteArray("old contents"));
 
         QVERIFY(WriteExport(format, table, m_title, path, &error));
-        QCOMPARE(files(), name);
+        // A finished export has its checksum beside it, in the form sha256sum writes.
+        QCOMPARE(files(), QStringList({name.first(), name.first() + ".sha256"}));
+        QCOMPARE(contents(ChecksumPath(path)),
+                 QCryptographicHash::hash(contents(path), QCryptographicHash::Sha256).toHex() + "  " +
+                     name.first().toUtf8() + "\n");
         QVERIFY(contents(path).startsWith(magic));
         const QFile::Permissions mode = QFileInfo(path).permissions() & 0x0777;
         if (existing) {

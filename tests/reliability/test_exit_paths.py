@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Every way the program ends, in every state capture can be in: each weighing
 that reached the port is stored exactly once, at once or from the journal at
-the next start, and the port's lock file is gone.
+the next start, sealed, and the port's lock file is gone.
 
 Ways out: SIGTERM, SIGINT, SIGHUP, the display connection lost (the X server
 goes), SIGKILL. States: idle (a ticket stored before), a ticket arriving as the
@@ -202,6 +202,12 @@ class Case:
             return "stored %r, expected %r" % (self.rows(), expected)
         if self.kept() != 0:
             return "the journal still keeps %d readings" % self.kept()
+        # Stored at the way out or at the next start, each reading carries its seal.
+        env = dict(self.env(), QT_QPA_PLATFORM="offscreen")
+        verify = subprocess.run([tarelog, "verify", self.db], cwd=self.work, env=env, capture_output=True,
+                                timeout=60)
+        if verify.returncode != 0:
+            return "verify: " + verify.stdout.decode(errors="replace") + verify.stderr.decode(errors="replace")
         return None
 
 

@@ -352,6 +352,17 @@ private slots:
         // Each under its own station, with its own values.
         QCOMPARE(psql("select count(*) from SaveData where Line0Data <> left(Station, 1) || LocalID"),
                  QString("0"));
+        // And with its seal: the server's copy can be held against the station's file.
+        for (SStation* station : {&east, &west}) {
+            CCellTable seals;
+            QCOMPARE(DbGetTable(station->db.get(),
+                                "select group_concat(Seal, ',') from (select Seal from SaveData order by ID)", seals),
+                     0);
+            QCOMPARE(seals.cell(0, 0).size(), kReadings * 65 - 1);
+            QCOMPARE(psql(QString("select string_agg(Seal, ',' order by LocalID) from SaveData where Station='%1'")
+                              .arg(station == &east ? "east" : "west")),
+                     seals.cell(0, 0));
+        }
     }
 
     // The server stopped while readings arrive, then started again: the backlog

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "store/AuditTrail.h"
 #include "store/FileIdentity.h"
 #include "store/LotReadings.h"
 #include "store/Products.h"
@@ -65,15 +66,18 @@ private slots:
         int rows = 0;
         QCOMPARE(DbGetTable(m_db.get(), "select name, type from pragma_table_info('SaveData')", cells, &rows),
                  0);
-        // The text's eighteen columns, then filling control's three.
-        QCOMPARE(rows, 21);
+        // The text's eighteen columns, then the seal and the delete mark, then
+        // filling control's three.
+        QCOMPARE(rows, 23);
         QCOMPARE(cells.cell(0, 0), QString("ID"));
         QCOMPARE(cells.cell(1, 1), QString("DATETIME"));
         QCOMPARE(cells.cell(11, 0), QString("Line9Data"));
         QCOMPARE(cells.cell(11, 1), QString("VARCHAR(30)"));
         QCOMPARE(cells.cell(17, 0), QString("remark"));
-        QCOMPARE(cells.cell(18, 0), QString("Product"));
-        QCOMPARE(cells.cell(20, 0), QString("Zone"));
+        QCOMPARE(cells.cell(18, 0), QString("Seal"));
+        QCOMPARE(cells.cell(19, 0), QString("Deleted"));
+        QCOMPARE(cells.cell(20, 0), QString("Product"));
+        QCOMPARE(cells.cell(22, 0), QString("Zone"));
         // Creating again leaves the table and its rows alone.
         insertAll({reading("2024-05-06 10:00:00", "1")});
         QCOMPARE(CreateReadingsTable(m_db.get()), 0);
@@ -570,6 +574,13 @@ private slots:
         QStringList products;
         QCOMPARE(SelectProductsOfReadings(m_db.get(), {1, 2, 3, 6}, &products), 0);
         QCOMPARE(products, QStringList({"Coffee", "Tea"}));
+        // A reading deleted and kept in the file (marked) leaves the lot.
+        QCOMPARE(DeleteReadings(m_db.get(), {5}, {"spilled", true}), 0);
+        q = SLotQuery{};
+        q.product = "Coffee";
+        QCOMPARE(nets(q), QStringList({"501.0", "499.5"}));
+        QCOMPARE(SelectLotValues(m_db.get(), "Coffee", 1, &values), 0);
+        QCOMPARE(values, QStringList({"B2", "B1"}));
     }
 
     void busyFileWaits()
