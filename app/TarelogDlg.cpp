@@ -1242,8 +1242,17 @@ void CTarelogDlg::OnRecords()
 {
     CShowAllDataDlg browser(m_decoder.layoutSnapshot(), m_options.language, this, &m_store, m_server.server);
     browser.setToolbarImages(CTarelogApp::ImageList());
-    // A delete in the browser may take some of today's rows.
-    connect(&browser, &CShowAllDataDlg::localReadingsDeleted, this, &CTarelogDlg::FillTodayList);
+    // A delete or a correction in the browser may touch today's rows and the
+    // lot in the band (a pack deleted, a batch corrected into another lot).
+    const auto follow = [this] {
+        FillTodayList();
+        reloadLiveLot();
+    };
+    connect(&browser, &CShowAllDataDlg::localReadingsDeleted, this, follow);
+    connect(&browser, &CShowAllDataDlg::readingCorrected, this, [follow](bool ok) {
+        if (ok)
+            follow();
+    });
     browser.exec();
 }
 
@@ -1333,16 +1342,22 @@ bool CTarelogDlg::ChooseProduct(const QString& name)
         RecordSettingInForce(m_db.get(), Keys::kProduct, product.name);
     m_liveLot.setProduct(product, m_lotParameter);
     if (!product.isNull()) {
-        const int k = m_liveLot.lotParameter();
-        m_liveLot.load(m_db.get(),
-                       k > 0 ? m_paramFields[static_cast<size_t>(k - 1)]->currentText() : QString(),
-                       localNow().date());
         m_checkPanel->setProduct(product, m_liveLot.limits());
-        showLiveLot();
+        reloadLiveLot();
     }
     reloadProducts();
     placeLiveCheck();
     return true;
+}
+
+void CTarelogDlg::reloadLiveLot()
+{
+    if (!m_liveLot.active())
+        return;
+    const int k = m_liveLot.lotParameter();
+    m_liveLot.load(m_db.get(), k > 0 ? m_paramFields[static_cast<size_t>(k - 1)]->currentText() : QString(),
+                   localNow().date());
+    showLiveLot();
 }
 
 void CTarelogDlg::showLiveLot()

@@ -237,6 +237,8 @@ private:
     void reloadProducts();
     void placeLiveCheck();
     void showLiveLot();
+    // The lot in the band read again from the file.
+    void reloadLiveLot();
 
     CSettingsStore& m_store;
     SOptions m_options;

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ModalAnswerer.h"
 #include "app/TarelogDlg.h"
 #include "controls/ComboBoxMy.h"
 #include "controls/MFCListCtrlEx.h"
+#include "integrity/ReasonDlg.h"
 #include "quality/LiveCheckPanel.h"
 #include "quality/StatisticsDlg.h"
 #include "quality/ZoneStyle.h"
@@ -14,6 +16,7 @@
 #include "store/Readings.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QtTest>
 
 // The main window with a product chosen: each reading is checked as it is
@@ -174,6 +177,54 @@ private slots:
         QCOMPARE(cells.cell(cells.rowCount() - 1, ColProduct), QString());
         QCOMPARE(m_store->GetProfileString(Keys::kSection, Keys::kProduct), QString());
         QCOMPARE(productChoices(), (QStringList{"→Coffee", "Coffee→"}));
+    }
+
+    // A pack deleted in the records browser (kept in the file, marked) leaves
+    // today's list and the lot in the band at once.
+    void browserDeleteLeavesTheLot()
+    {
+        m_store->WriteProfileString(Keys::kSection, Keys::userName(0), "Batch");
+        m_store->WriteProfileInt(Keys::kSection, Keys::kLotParameter, 1);
+        m_store->WriteProfileInt(Keys::kSection, Keys::kKeepDeleted, 1);
+        auto dlg = makeWindow();
+        QVERIFY(dlg->ChooseProduct("Coffee"));
+        dlg->paramField(0)->setEditText("L1");
+        weigh(*dlg, "N: 502.0g");
+        weigh(*dlg, "N: 460.0g"); // a test weight left on the line: below T2
+        QVERIFY2(dlg->liveCheck()->lotText().startsWith("Lot L1: 2 pack"),
+                 qPrintable(dlg->liveCheck()->lotText()));
+        QVERIFY(dlg->liveCheck()->verdictText().contains(RuleText("t2")));
+        QCOMPARE(dlg->rowCount(), 2);
+
+        CModalAnswerer answerer;
+        bool deleted = false;
+        answerer.onDialog = [&deleted](QDialog* d) {
+            auto* browser = qobject_cast<CShowAllDataDlg*>(d);
+            if (!browser || browser->isBusy())
+                return;
+            if (!deleted && browser->list().GetItemCount() == 2) {
+                deleted = true;
+                for (int r = 0; r < 2; ++r)
+                    if (browser->list().GetItemData(r) == 2)
+                        browser->list().selectRow(r);
+                CModalAnswerer confirm;
+                confirm.onDialog = [](QDialog* box) {
+                    if (auto* reason = qobject_cast<CReasonDlg*>(box))
+                        reason->okButton()->click();
+                    else
+                        box->reject();
+                };
+                browser->OnDelete();
+            } else if (deleted && browser->list().GetItemCount() == 1) {
+                browser->reject();
+            }
+        };
+        dlg->OnRecords();
+        QVERIFY(deleted);
+        QCOMPARE(dlg->rowCount(), 1);
+        QVERIFY2(dlg->liveCheck()->lotText().startsWith("Lot L1: 1 pack"),
+                 qPrintable(dlg->liveCheck()->lotText()));
+        QCOMPARE(dlg->liveCheck()->verdictText(), QString("The lot meets the rules"));
     }
 
     // The product chosen last is chosen again at start; the list shows the
