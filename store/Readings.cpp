@@ -44,13 +44,24 @@ QLatin1String rowColumns(CDbConnection* db)
     return QLatin1String(HasFillingColumns(db) ? kRowColumns : kRowColumnsWithoutFilling);
 }
 
-bool hasDeletedColumn(CDbConnection* db)
+// How many of the named columns (a quoted SQL list: "'Product','Net'") SaveData
+// has; 0 when the file cannot be read.
+int columnsPresent(CDbConnection* db, QLatin1String names)
 {
     CCellTable cells;
     int rows = 0;
-    return DbGetTable(db, QStringLiteral("select 1 from pragma_table_info('SaveData') where name='Deleted'"),
-                      cells, &rows) == 0 &&
-           rows == 1;
+    if (DbGetTable(db,
+                   QStringLiteral("select count(*) from pragma_table_info('SaveData') where name in (%1)")
+                       .arg(names),
+                   cells, &rows) != 0 ||
+        rows != 1)
+        return 0;
+    return cells.cell(0, 0).toInt();
+}
+
+bool hasDeletedColumn(CDbConnection* db)
+{
+    return columnsPresent(db, QLatin1String("'Deleted'")) == 1;
 }
 
 // The index pays for a short range. For a long one (the records browser opens on
@@ -216,13 +227,7 @@ int CreateReadingsTable(CDbConnection* db)
 
 bool HasFillingColumns(CDbConnection* db)
 {
-    CCellTable cells;
-    int rows = 0;
-    return DbGetTable(db,
-                      QStringLiteral("select count(*) from pragma_table_info('SaveData') where name in "
-                                     "('Product','Net','Zone')"),
-                      cells, &rows) == 0 &&
-           rows == 1 && cells.cell(0, 0) == QLatin1String("3");
+    return columnsPresent(db, QLatin1String("'Product','Net','Zone'")) == 3;
 }
 
 int InsertReading(CDbConnection* db, const SReading& reading, qint64* id)
